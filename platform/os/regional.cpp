@@ -269,7 +269,7 @@ bool Regional::TryStrToDate(const QString& text, QDate& d) const
         if (s[pos] != dateSeparator)
             return false;
         ++pos;
-        if (pos >= s.size() && count == 3)
+        if (pos >= s.size() && count >= 2)
             break;
     }
     if (pos < s.size())

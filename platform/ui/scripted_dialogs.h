@@ -3,6 +3,7 @@
 // A question or file dialog with no scripted answer throws UnscriptedDialog.
 #include "platform/ui/dialogs.h"
 #include <QQueue>
+#include <functional>
 #include <stdexcept>
 
 namespace platform::ui {
@@ -25,6 +26,9 @@ public:
     QQueue<LoginRequest> loginAnswers;
     int loginCancels = 0;          // Login() calls to cancel before using loginAnswers
     QList<FileDialogSpec> fileSpecs; // every file dialog as requested
+    // Called before UnscriptedDialog is thrown, so a test fails even when a handler guard
+    // catches the exception.
+    std::function<void(const QString&)> onUnscripted;
 
     void Info(const QString& text) override;
     bool Confirm(const QString& text) override;
@@ -37,6 +41,7 @@ public:
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
 
 private:
+    [[noreturn]] void unscripted(const QString& what);
     bool file(const QString& kind, FileDialogSpec& spec);
 };
 
