@@ -1,0 +1,1028 @@
+#include "platform/data/data_set.h"
+#include "platform/data/data_error.h"
+#include "platform/data/filter_expr.h"
+#include "platform/data/sort_spec.h"
+#include "platform/data/value_convert.h"
+#include <algorithm>
+#include <numeric>
+
+namespace platform::data {
+
+namespace {
+
+QString Unquote(const QString& name)
+{
+    const QString t = name.trimmed();
+    if (t.size() >= 2) {
+        const QChar a = t.front(), b = t.back();
+        if ((a == u'[' && b == u']') || (a == u'"' && b == u'"') || (a == u'`' && b == u'`'))
+            return t.mid(1, t.size() - 2);
+    }
+    return t;
+}
+
+[[noreturn]] void NotEditing()
+{
+    throw DataError(QStringLiteral("Dataset not in edit or insert mode."));
+}
+
+} // namespace
+
+DataSet::DataSet(QObject* parent) : QObject(parent) {}
+
+DataSet::DataSet(Connection* connection, QObject* parent) : QObject(parent) { SetConnection(connection); }
+
+DataSet::~DataSet()
+{
+    if (conn_)
+        conn_->Detach(this);
+}
+
+// ---- connection and command ----
+
+void DataSet::SetConnection(Connection* connection)
+{
+    if (connection == conn_)
+        return;
+    Close();
+    if (conn_)
+        conn_->Detach(this);
+    conn_ = connection;
+    if (conn_)
+        conn_->Attach(this);
+}
+
+void DataSet::ConnectionClosing(Connection*) { Close(); }
+
+void DataSet::ConnectionDestroyed(Connection*)
+{
+    Close();
+    conn_ = nullptr;
+}
+
+void DataSet::SetTableName(const QString& name)
+{
+    Close();
+    type_ = CommandType::Table;
+    tableName_ = name.trimmed();
+    sql_.clear();
+}
+
+void DataSet::ClearSql()
+{
+    Close();
+    type_ = CommandType::Text;
+    sql_.clear();
+    tableName_.clear();
+}
+
+void DataSet::AddSql(const QString& line)
+{
+    if (type_ != CommandType::Text)
+        ClearSql();
+    Close();
+    sql_.append(line);
+}
+
+void DataSet::SetSql(const QStringList& lines)
+{
+    ClearSql();
+    sql_ = lines;
+}
+
+QString DataSet::CommandText() const
+{
+    return type_ == CommandType::Table ? tableName_ : sql_.join(QStringLiteral("\r\n"));
+}
+
+Backend& DataSet::backend() const
+{
+    if (!conn_)
+        throw DataError(QStringLiteral("Missing connection or connection string."));
+    return conn_->backend();
+}
+
+void DataSet::requireActive() const
+{
+    if (state_ == DataSetState::Inactive)
+        throw DataError(QStringLiteral("Cannot perform this operation on a closed dataset."));
+}
+
+// ---- life ----
+
+void DataSet::Open()
+{
+    if (Active())
+        return;
+    Backend& be = backend();
+    QString sql;
+    if (type_ == CommandType::Table) {
+        if (tableName_.isEmpty())
+            throw DataError(QStringLiteral("No table name is given."));
+        sql = QStringLiteral("SELECT * FROM ") + be.dialect().TableReference(tableName_);
+    } else {
+        sql = sql_.join(u'\n');
+        if (sql.trimmed().isEmpty())
+            throw DataError(QStringLiteral("Command text was not set for the command object."));
+    }
+    try {
+        store_.Clear();
+        be.Query(sql, {}, store_);
+        store_.Shrink();
+        const QList<FieldInfo> fields = store_.Fields();
+        fieldIndex_.clear();
+        for (int i = int(fields.size()) - 1; i >= 0; --i)
+            fieldIndex_.insert(fields[i].name.toLower(), i);
+        filter_.reset();
+        sort_.reset();
+        if (filtered_ && !filterText_.trimmed().isEmpty())
+            filter_ = std::make_shared<FilterExpr>(FilterExpr::Parse(filterText_, fields));
+        if (!sortText_.trimmed().isEmpty())
+            sort_ = std::make_shared<SortSpec>(SortSpec::Parse(sortText_, fields));
+    } catch (...) {
+        store_.Clear();
+        fieldIndex_.clear();
+        throw;
+    }
+    deleted_.assign(size_t(store_.RowCount()), 0);
+    liveRows_ = store_.RowCount();
+    indexes_.clear();
+    primaryKeyRead_ = false;
+    primaryKey_.clear();
+    buffer_.clear();
+    modified_ = false;
+    insertPos_ = -1;
+    state_ = DataSetState::Browse;
+    rebuildView();
+    pos_ = viewCount() > 0 ? 0 : -1;
+    bof_ = true;
+    eof_ = viewCount() == 0;
+    notifyReset();
+    if (!disabled_)
+        emit stateChanged(state_);
+}
+
+qint64 DataSet::Execute()
+{
+    Backend& be = backend();
+    const QString sql = type_ == CommandType::Table
+        ? QStringLiteral("SELECT * FROM ") + be.dialect().TableReference(tableName_)
+        : sql_.join(u'\n');
+    if (sql.trimmed().isEmpty())
+        throw DataError(QStringLiteral("Command text was not set for the command object."));
+    return be.Execute(sql, {});
+}
+
+void DataSet::Close()
+{
+    if (state_ == DataSetState::Inactive)
+        return;
+    state_ = DataSetState::Inactive;
+    store_.Clear();
+    std::vector<char>().swap(deleted_);
+    std::vector<int>().swap(view_);
+    std::vector<int>().swap(posOf_);
+    posValid_ = false;
+    identity_ = true;
+    liveRows_ = 0;
+    indexes_.clear();
+    fieldIndex_.clear();
+    filter_.reset();
+    sort_.reset();
+    buffer_.clear();
+    modified_ = false;
+    insertPos_ = -1;
+    pos_ = -1;
+    eof_ = bof_ = true;
+    notifyReset();
+    if (!disabled_)
+        emit stateChanged(state_);
+}
+
+void DataSet::setState(DataSetState s)
+{
+    if (s == state_)
+        return;
+    state_ = s;
+    if (!disabled_)
+        emit stateChanged(s);
+}
+
+// ---- fields ----
+
+QString DataSet::FieldName(int col) const
+{
+    return col >= 0 && col < FieldCount() ? store_.column(col).info.field.name : QString();
+}
+
+FieldType DataSet::FieldTypeOf(int col) const
+{
+    return col >= 0 && col < FieldCount() ? store_.type(col) : FieldType::Unknown;
+}
+
+QStringList DataSet::FieldNames() const
+{
+    QStringList names;
+    for (int i = 0; i < FieldCount(); ++i)
+        names << FieldName(i);
+    return names;
+}
+
+int DataSet::FieldIndex(const QString& name) const
+{
+    return fieldIndex_.value(name.trimmed().toLower(), -1);
+}
+
+int DataSet::FieldIndexOrThrow(const QString& name) const
+{
+    const int i = FieldIndex(name);
+    if (i < 0)
+        throw DataError(QStringLiteral("Field '%1' not found.").arg(name));
+    return i;
+}
+
+QVariant DataSet::Value(int col) const
+{
+    if (col < 0 || col >= FieldCount())
+        throw DataError(QStringLiteral("Field index %1 out of range.").arg(col));
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return buffer_[col];
+    const int row = pos_ >= 0 ? storeRowAt(pos_) : -1;
+    return row >= 0 ? store_.valueAt(row, col) : QVariant();
+}
+
+bool DataSet::IsNull(int col) const
+{
+    const QVariant v = Value(col);
+    return !v.isValid() || v.isNull();
+}
+
+QString DataSet::Text(int col) const
+{
+    if (col < 0 || col >= FieldCount())
+        throw DataError(QStringLiteral("Field index %1 out of range.").arg(col));
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return DisplayVariant(store_.type(col), buffer_[col]);
+    const int row = pos_ >= 0 ? storeRowAt(pos_) : -1;
+    return row >= 0 ? store_.displayAt(row, col) : QString();
+}
+
+void DataSet::SetValue(int col, const QVariant& value)
+{
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        NotEditing();
+    if (col < 0 || col >= FieldCount())
+        throw DataError(QStringLiteral("Field index %1 out of range.").arg(col));
+    buffer_[col] = ConvertToFieldType(store_.type(col), value, FieldName(col));
+    modified_ = true;
+    if (!disabled_)
+        emit rowChanged(pos_);
+}
+
+// ---- view and cursor ----
+
+void DataSet::rebuildView()
+{
+    const bool hasFilter = filtered_ && filter_ && !filter_->IsEmpty();
+    const bool hasSort = sort_ && !sort_->IsEmpty();
+    posValid_ = false;
+    view_.clear();
+    if (!hasFilter && !hasSort && liveRows_ == store_.RowCount()) {
+        identity_ = true;
+        view_.shrink_to_fit();
+        return;
+    }
+    identity_ = false;
+    const int n = store_.RowCount();
+    view_.reserve(size_t(hasFilter ? n / 4 + 16 : liveRows_));
+    RowStore::View v(&store_, 0);
+    for (int r = 0; r < n; ++r) {
+        if (deleted_[size_t(r)])
+            continue;
+        if (hasFilter) {
+            v.setRow(r);
+            if (!filter_->Matches(v))
+                continue;
+        }
+        view_.push_back(r);
+    }
+    if (hasSort) {
+        const SortSpec& s = *sort_;
+        std::stable_sort(view_.begin(), view_.end(), [&](int a, int b) {
+            const RowStore::View va(&store_, a), vb(&store_, b);
+            return s.Compare(va, vb) < 0;
+        });
+    }
+}
+
+void DataSet::materialize()
+{
+    if (!identity_)
+        return;
+    view_.resize(size_t(liveRows_));
+    std::iota(view_.begin(), view_.end(), 0);
+    identity_ = false;
+}
+
+int DataSet::storeRowAt(int pos) const
+{
+    if (state_ == DataSetState::Insert && insertPos_ >= 0) {
+        if (pos == insertPos_)
+            return -1;
+        if (pos > insertPos_)
+            --pos;
+    }
+    if (pos < 0 || pos >= viewCount())
+        return -1;
+    return identity_ ? pos : view_[size_t(pos)];
+}
+
+int DataSet::RecordCount() const { return Active() ? viewCount() : 0; }
+
+int DataSet::RecNo() const
+{
+    if (!Active() || pos_ < 0)
+        return 0;
+    return pos_ + 1;
+}
+
+int DataSet::DisplayRowCount() const
+{
+    if (!Active())
+        return 0;
+    return viewCount() + (state_ == DataSetState::Insert ? 1 : 0);
+}
+
+int DataSet::CurrentPosition() const { return Active() ? pos_ : -1; }
+
+QVariant DataSet::ValueAt(int position, int col) const
+{
+    if (position == pos_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert))
+        return buffer_.value(col);
+    const int row = storeRowAt(position);
+    return row >= 0 && col >= 0 && col < FieldCount() ? store_.valueAt(row, col) : QVariant();
+}
+
+QString DataSet::TextAt(int position, int col) const
+{
+    if (col < 0 || col >= FieldCount())
+        return {};
+    if (position == pos_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert))
+        return DisplayVariant(store_.type(col), buffer_.value(col));
+    const int row = storeRowAt(position);
+    return row >= 0 ? store_.displayAt(row, col) : QString();
+}
+
+void DataSet::notifyReset()
+{
+    if (!disabled_) {
+        emit dataReset();
+        emit cursorMoved(pos_);
+    }
+}
+
+void DataSet::notifyCursor()
+{
+    if (!disabled_)
+        emit cursorMoved(pos_);
+}
+
+void DataSet::checkBrowseMode()
+{
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
+        if (modified_)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void DataSet::positionAt(int pos)
+{
+    pos_ = pos;
+    eof_ = bof_ = false;
+}
+
+void DataSet::First()
+{
+    requireActive();
+    checkBrowseMode();
+    pos_ = viewCount() > 0 ? 0 : -1;
+    bof_ = true;
+    eof_ = viewCount() == 0;
+    notifyCursor();
+}
+
+void DataSet::Last()
+{
+    requireActive();
+    checkBrowseMode();
+    pos_ = viewCount() - 1;
+    eof_ = true;
+    bof_ = viewCount() == 0;
+    notifyCursor();
+}
+
+void DataSet::Next() { MoveBy(1); }
+void DataSet::Prior() { MoveBy(-1); }
+
+void DataSet::MoveBy(int distance)
+{
+    requireActive();
+    checkBrowseMode();
+    const int n = viewCount();
+    if (n == 0) {
+        pos_ = -1;
+        eof_ = bof_ = true;
+        notifyCursor();
+        return;
+    }
+    if (distance == 0)
+        return;
+    const qint64 target = qint64(pos_) + distance;
+    if (target >= n) {
+        pos_ = n - 1;
+        eof_ = true;
+        bof_ = false;
+    } else if (target < 0) {
+        pos_ = 0;
+        bof_ = true;
+        eof_ = false;
+    } else {
+        positionAt(int(target));
+    }
+    notifyCursor();
+}
+
+void DataSet::SetRecNo(int recNo) { MoveTo(recNo - 1); }
+
+void DataSet::MoveTo(int position)
+{
+    requireActive();
+    if ((state_ == DataSetState::Edit || state_ == DataSetState::Insert) && position == pos_)
+        return;
+    const bool wasInsert = state_ == DataSetState::Insert;
+    const int oldInsertPos = insertPos_;
+    const bool posting = modified_;
+    checkBrowseMode();
+    if (wasInsert && !posting && position > oldInsertPos)
+        --position; // the cancelled new row is gone
+    const int n = viewCount();
+    if (n == 0) {
+        pos_ = -1;
+        eof_ = bof_ = true;
+    } else {
+        positionAt(std::clamp(position, 0, n - 1));
+    }
+    notifyCursor();
+}
+
+// ---- filter and sort ----
+
+void DataSet::SetFilter(const QString& text)
+{
+    if (Active() && filtered_) {
+        auto f = std::make_shared<FilterExpr>(FilterExpr::Parse(text, store_.Fields()));
+        checkBrowseMode();
+        filterText_ = text;
+        filter_ = std::move(f);
+        rebuildView();
+        pos_ = viewCount() > 0 ? 0 : -1;
+        bof_ = true;
+        eof_ = viewCount() == 0;
+        notifyReset();
+        return;
+    }
+    filterText_ = text;
+    filter_.reset();
+}
+
+void DataSet::SetFiltered(bool on)
+{
+    if (!Active()) {
+        filtered_ = on;
+        return;
+    }
+    if (on == filtered_ && (!on || filter_))
+        return;
+    std::shared_ptr<FilterExpr> f;
+    if (on)
+        f = std::make_shared<FilterExpr>(FilterExpr::Parse(filterText_, store_.Fields()));
+    checkBrowseMode();
+    filtered_ = on;
+    filter_ = std::move(f);
+    rebuildView();
+    pos_ = viewCount() > 0 ? 0 : -1;
+    bof_ = true;
+    eof_ = viewCount() == 0;
+    notifyReset();
+}
+
+void DataSet::SetSort(const QString& text)
+{
+    if (!Active()) {
+        sortText_ = text;
+        return;
+    }
+    std::shared_ptr<SortSpec> s;
+    if (!text.trimmed().isEmpty())
+        s = std::make_shared<SortSpec>(SortSpec::Parse(text, store_.Fields()));
+    checkBrowseMode();
+    sortText_ = text;
+    sort_ = std::move(s);
+    rebuildView();
+    pos_ = viewCount() > 0 ? 0 : -1;
+    bof_ = true;
+    eof_ = viewCount() == 0;
+    notifyReset();
+}
+
+// ---- locate and lookup ----
+
+std::vector<int> DataSet::parseFieldList(const QString& fields) const
+{
+    std::vector<int> cols;
+    for (const QString& f : fields.split(u';', Qt::SkipEmptyParts))
+        cols.push_back(FieldIndexOrThrow(f.trimmed()));
+    if (cols.empty())
+        throw DataError(QStringLiteral("No key fields are given."));
+    return cols;
+}
+
+QVariantList DataSet::keyValues(const std::vector<int>& cols, const QVariant& values) const
+{
+    QVariantList raw;
+    if (cols.size() == 1 && values.typeId() != QMetaType::QVariantList)
+        raw << values;
+    else
+        raw = values.toList();
+    if (size_t(raw.size()) != cols.size())
+        throw DataError(QStringLiteral("The number of key values does not match the number of key fields."));
+    return raw;
+}
+
+KeyIndex& DataSet::indexFor(const std::vector<int>& cols)
+{
+    auto it = indexes_.find(cols);
+    if (it != indexes_.end())
+        return *it->second;
+    auto idx = std::make_unique<KeyIndex>(store_, cols);
+    for (int r = 0, n = store_.RowCount(); r < n; ++r)
+        if (!deleted_[size_t(r)])
+            idx->Add(r);
+    return *indexes_.emplace(cols, std::move(idx)).first->second;
+}
+
+void DataSet::indexRemove(int row)
+{
+    for (auto& [cols, idx] : indexes_)
+        idx->Remove(row);
+}
+
+void DataSet::indexAdd(int row)
+{
+    for (auto& [cols, idx] : indexes_)
+        idx->Add(row);
+}
+
+int DataSet::firstVisible(const std::vector<int>& rows)
+{
+    if (rows.empty())
+        return -1;
+    if (identity_)
+        return *std::min_element(rows.begin(), rows.end());
+    if (!posValid_) {
+        posOf_.assign(size_t(store_.RowCount()), -1);
+        for (size_t i = 0; i < view_.size(); ++i)
+            posOf_[size_t(view_[i])] = int(i);
+        posValid_ = true;
+    }
+    int best = -1;
+    for (int r : rows) {
+        const int p = size_t(r) < posOf_.size() ? posOf_[size_t(r)] : -1;
+        if (p >= 0 && (best < 0 || p < best))
+            best = p;
+    }
+    return best;
+}
+
+bool DataSet::findRow(const QString& fields, const QVariant& values, int& row, int& pos)
+{
+    requireActive();
+    const std::vector<int> cols = parseFieldList(fields);
+    const QVariantList raw = keyValues(cols, values);
+    QVariantList key;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        QVariant v;
+        if (!TryConvertToFieldType(store_.type(cols[i]), raw[qsizetype(i)], v))
+            return false; // a value of another type matches nothing
+        key << v;
+    }
+    pos = firstVisible(indexFor(cols).Find(key));
+    if (pos < 0)
+        return false;
+    row = identity_ ? pos : view_[size_t(pos)];
+    return true;
+}
+
+bool DataSet::Locate(const QString& fields, const QVariant& values)
+{
+    requireActive();
+    checkBrowseMode();
+    int row = -1, pos = -1;
+    if (!findRow(fields, values, row, pos))
+        return false;
+    positionAt(pos);
+    notifyCursor();
+    return true;
+}
+
+QVariant DataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
+{
+    requireActive();
+    const std::vector<int> result = parseFieldList(resultFields);
+    int row = -1, pos = -1;
+    if (!findRow(keyFields, keyValues, row, pos))
+        return {};
+    if (result.size() == 1)
+        return store_.valueAt(row, result[0]);
+    QVariantList out;
+    for (int c : result)
+        out << store_.valueAt(row, c);
+    return out;
+}
+
+// ---- editing ----
+
+void DataSet::Edit()
+{
+    requireActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return;
+    if (viewCount() == 0) {
+        Append();
+        return;
+    }
+    const int row = storeRowAt(pos_);
+    buffer_.clear();
+    for (int c = 0; c < FieldCount(); ++c)
+        buffer_ << store_.valueAt(row, c);
+    modified_ = false;
+    eof_ = bof_ = false;
+    setState(DataSetState::Edit);
+}
+
+void DataSet::Append()
+{
+    requireActive();
+    checkBrowseMode();
+    savedPos_ = pos_;
+    buffer_.clear();
+    for (int c = 0; c < FieldCount(); ++c)
+        buffer_ << QVariant();
+    modified_ = false;
+    insertPos_ = viewCount();
+    pos_ = insertPos_;
+    eof_ = bof_ = false;
+    setState(DataSetState::Insert);
+    if (!disabled_) {
+        emit rowInserted(insertPos_);
+        emit cursorMoved(pos_);
+    }
+}
+
+void DataSet::Insert()
+{
+    requireActive();
+    checkBrowseMode();
+    savedPos_ = pos_;
+    buffer_.clear();
+    for (int c = 0; c < FieldCount(); ++c)
+        buffer_ << QVariant();
+    modified_ = false;
+    insertPos_ = std::max(pos_, 0);
+    pos_ = insertPos_;
+    eof_ = bof_ = false;
+    setState(DataSetState::Insert);
+    if (!disabled_) {
+        emit rowInserted(insertPos_);
+        emit cursorMoved(pos_);
+    }
+}
+
+void DataSet::Cancel()
+{
+    if (state_ == DataSetState::Edit) {
+        buffer_.clear();
+        modified_ = false;
+        setState(DataSetState::Browse);
+        if (!disabled_)
+            emit rowChanged(pos_);
+    } else if (state_ == DataSetState::Insert) {
+        const int removed = insertPos_;
+        buffer_.clear();
+        modified_ = false;
+        insertPos_ = -1;
+        setState(DataSetState::Browse);
+        const int n = viewCount();
+        pos_ = n == 0 ? -1 : std::clamp(savedPos_, 0, n - 1);
+        eof_ = n == 0;
+        bof_ = n == 0;
+        if (!disabled_) {
+            emit rowRemoved(removed);
+            emit cursorMoved(pos_);
+        }
+    }
+}
+
+DataSet::Target DataSet::writeTarget()
+{
+    Backend& be = backend();
+    const SqlDialect& d = be.dialect();
+    Target t;
+    QString base;
+    if (type_ == CommandType::Table) {
+        base = Unquote(tableName_);
+        t.table = d.TableReference(tableName_);
+    } else {
+        for (int c = 0; c < FieldCount(); ++c) {
+            const QString& bt = store_.column(c).info.baseTable;
+            if (bt.isEmpty())
+                continue;
+            if (base.isEmpty())
+                base = bt;
+            else if (base.compare(bt, Qt::CaseInsensitive) != 0)
+                throw DataError(QStringLiteral("Insufficient base table information for updating or refreshing."));
+        }
+        if (base.isEmpty())
+            throw DataError(QStringLiteral("Insufficient base table information for updating or refreshing."));
+        t.table = d.QuoteIdentifier(base);
+    }
+    QStringList baseNames;
+    for (int c = 0; c < FieldCount(); ++c) {
+        const ColumnInfo& ci = store_.column(c).info;
+        QString name = ci.baseColumn;
+        if (name.isEmpty() && type_ == CommandType::Table && ci.baseTable.isEmpty())
+            name = ci.field.name;
+        if (name.isEmpty() || (!ci.baseTable.isEmpty() && ci.baseTable.compare(base, Qt::CaseInsensitive) != 0))
+            continue;
+        t.cols.push_back(c);
+        t.names << d.QuoteIdentifier(name);
+        baseNames << name;
+    }
+    if (t.cols.empty())
+        throw DataError(QStringLiteral("Insufficient base table information for updating or refreshing."));
+    if (!primaryKeyRead_) {
+        primaryKey_ = be.PrimaryKey(base);
+        primaryKeyRead_ = true;
+    }
+    for (const QString& k : primaryKey_) {
+        int found = -1;
+        for (qsizetype i = 0; i < baseNames.size(); ++i)
+            if (baseNames[i].compare(k, Qt::CaseInsensitive) == 0)
+                found = t.cols[size_t(i)];
+        if (found < 0) {
+            t.keyCols.clear(); // a key column is missing: use all original values
+            break;
+        }
+        t.keyCols.push_back(found);
+    }
+    return t;
+}
+
+void DataSet::whereClause(const Target& t, int row, QString& sql, Params& params)
+{
+    const SqlDialect& d = backend().dialect();
+    const std::vector<int>& keys = t.keyCols.empty() ? t.cols : t.keyCols;
+    QStringList parts;
+    for (int c : keys) {
+        const auto it = std::find(t.cols.begin(), t.cols.end(), c);
+        const QString& name = t.names[it - t.cols.begin()];
+        if (store_.isNull(row, c)) {
+            parts << name + QStringLiteral(" IS NULL");
+        } else {
+            parts << d.EqualsParameter(name, store_.type(c), int(params.size()));
+            params << store_.valueAt(row, c);
+        }
+    }
+    sql += QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+}
+
+namespace {
+
+// Without a primary key the original values must name exactly one row.
+void CheckSingleRow(Backend& be, const QString& table, const QString& where, const Params& params, bool deleting)
+{
+    RowStore tmp;
+    be.Query(QStringLiteral("SELECT COUNT(*) FROM ") + table + where, params, tmp);
+    const qint64 n = tmp.RowCount() == 1 && !tmp.isNull(0, 0) ? tmp.intAt(0, 0) : 0;
+    if (n == 0)
+        throw DataError(deleting ? QStringLiteral("Row cannot be located for deletion. Some values may have been changed since it was last read.")
+                                 : QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
+    if (n > 1)
+        throw DataError(QStringLiteral("Key column information is insufficient or incorrect. Too many rows were affected by update."));
+}
+
+} // namespace
+
+void DataSet::postEdit()
+{
+    const int row = storeRowAt(pos_);
+    std::vector<int> changed;
+    for (int c = 0; c < FieldCount(); ++c)
+        if (!store_.CellEquals(row, c, buffer_[c]))
+            changed.push_back(c);
+    if (changed.empty())
+        return;
+    const Target t = writeTarget();
+    QStringList sets;
+    Params params;
+    const SqlDialect& d = backend().dialect();
+    for (int c : changed) {
+        const auto it = std::find(t.cols.begin(), t.cols.end(), c);
+        if (it == t.cols.end())
+            throw DataError(QStringLiteral("Field '%1' cannot be modified.").arg(FieldName(c)));
+        sets << t.names[it - t.cols.begin()] + QStringLiteral(" = ") + d.Placeholder(int(params.size()));
+        params << buffer_[c];
+    }
+    QString where;
+    Params whereParams;
+    whereClause(t, row, where, whereParams);
+    if (t.keyCols.empty())
+        CheckSingleRow(backend(), t.table, where, whereParams, false);
+    params += whereParams;
+    const qint64 n = backend().Execute(QStringLiteral("UPDATE ") + t.table + QStringLiteral(" SET ")
+                                           + sets.join(QStringLiteral(", ")) + where,
+                                       params);
+    if (n == 0)
+        throw DataError(QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
+    indexRemove(row);
+    for (int c : changed)
+        store_.SetValue(row, c, buffer_[c]);
+    indexAdd(row);
+}
+
+void DataSet::postInsert()
+{
+    const Target t = writeTarget();
+    Backend& be = backend();
+    const SqlDialect& d = be.dialect();
+    QStringList names, marks;
+    Params params;
+    for (size_t i = 0; i < t.cols.size(); ++i) {
+        const QVariant& v = buffer_[t.cols[i]];
+        if (!v.isValid() || v.isNull())
+            continue;
+        names << t.names[qsizetype(i)];
+        marks << d.Placeholder(int(params.size()));
+        params << v;
+    }
+    QString sql = QStringLiteral("INSERT INTO ") + t.table;
+    if (names.isEmpty())
+        sql += d.kind() == SqlDialect::Kind::MySql ? QStringLiteral(" () VALUES ()") : QStringLiteral(" DEFAULT VALUES");
+    else
+        sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+            + marks.join(QStringLiteral(", ")) + u')';
+    if (be.Execute(sql, params) == 0)
+        throw DataError(QStringLiteral("The row was not inserted."));
+
+    // Read the row back, so that values the database gave (keys, defaults) show.
+    QVariantList values = buffer_;
+    QStringList where;
+    Params whereParams;
+    if (!t.keyCols.empty()) {
+        bool complete = true;
+        for (int c : t.keyCols) {
+            QVariant v = values[c];
+            if ((!v.isValid() || v.isNull()) && t.keyCols.size() == 1)
+                v = be.LastInsertId();
+            if (!v.isValid() || v.isNull()) {
+                complete = false;
+                break;
+            }
+            const auto it = std::find(t.cols.begin(), t.cols.end(), c);
+            where << d.EqualsParameter(t.names[it - t.cols.begin()], store_.type(c), int(whereParams.size()));
+            whereParams << v;
+        }
+        if (!complete)
+            where.clear();
+    } else if (d.kind() == SqlDialect::Kind::SQLite) {
+        where << QStringLiteral("rowid = ?");
+        whereParams << be.LastInsertId();
+    }
+    if (!where.isEmpty()) {
+        try {
+            RowStore tmp;
+            be.Query(QStringLiteral("SELECT ") + t.names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + t.table
+                         + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                     whereParams, tmp);
+            if (tmp.RowCount() == 1)
+                for (size_t i = 0; i < t.cols.size(); ++i) {
+                    QVariant v;
+                    if (TryConvertToFieldType(store_.type(t.cols[i]), tmp.valueAt(0, int(i)), v))
+                        values[t.cols[i]] = v;
+                }
+        } catch (const DataError&) {
+            // The row is written; it shows as posted.
+        }
+    }
+
+    const int at = insertPos_;
+    const bool keepIdentity = identity_ && at == liveRows_;
+    if (!keepIdentity)
+        materialize();
+    const int row = store_.AppendRow(values);
+    deleted_.push_back(0);
+    ++liveRows_;
+    if (!keepIdentity) {
+        view_.insert(view_.begin() + std::clamp(at, 0, int(view_.size())), row);
+        if (at == int(view_.size()) - 1 && posValid_) {
+            posOf_.resize(size_t(store_.RowCount()), -1);
+            posOf_[size_t(row)] = at;
+        } else {
+            posValid_ = false;
+        }
+    }
+    indexAdd(row);
+}
+
+void DataSet::Post()
+{
+    if (state_ == DataSetState::Edit) {
+        postEdit(); // throws: the record stays in edit state
+        buffer_.clear();
+        modified_ = false;
+        setState(DataSetState::Browse);
+        if (!disabled_)
+            emit rowChanged(pos_);
+    } else if (state_ == DataSetState::Insert) {
+        postInsert();
+        buffer_.clear();
+        modified_ = false;
+        pos_ = insertPos_;
+        insertPos_ = -1;
+        setState(DataSetState::Browse);
+        if (!disabled_) {
+            emit rowChanged(pos_);
+            emit cursorMoved(pos_);
+        }
+    } else {
+        NotEditing();
+    }
+}
+
+void DataSet::Delete()
+{
+    requireActive();
+    if (state_ == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (state_ == DataSetState::Edit)
+        Cancel();
+    if (viewCount() == 0)
+        throw DataError(QStringLiteral("Cannot perform this operation on an empty dataset."));
+    const int row = storeRowAt(pos_);
+    const Target t = writeTarget();
+    QString where;
+    Params params;
+    whereClause(t, row, where, params);
+    if (t.keyCols.empty())
+        CheckSingleRow(backend(), t.table, where, params, true);
+    if (backend().Execute(QStringLiteral("DELETE FROM ") + t.table + where, params) == 0)
+        throw DataError(QStringLiteral("Row cannot be located for deletion. Some values may have been changed since it was last read."));
+    indexRemove(row);
+    deleted_[size_t(row)] = 1;
+    --liveRows_;
+    materialize();
+    const int removed = pos_;
+    view_.erase(view_.begin() + removed);
+    posValid_ = false;
+    const int n = viewCount();
+    if (n == 0) {
+        pos_ = -1;
+        eof_ = bof_ = true;
+    } else {
+        pos_ = std::min(removed, n - 1);
+        eof_ = bof_ = false;
+    }
+    if (!disabled_) {
+        emit rowRemoved(removed);
+        emit cursorMoved(pos_);
+    }
+}
+
+// ---- bound controls ----
+
+void DataSet::DisableControls() { ++disabled_; }
+
+void DataSet::EnableControls()
+{
+    if (disabled_ > 0 && --disabled_ == 0) {
+        emit dataReset();
+        emit stateChanged(state_);
+        emit cursorMoved(pos_);
+    }
+}
+
+} // namespace platform::data

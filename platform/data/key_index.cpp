@@ -1,0 +1,99 @@
+#include "platform/data/key_index.h"
+
+namespace platform::data {
+
+namespace {
+uint64_t Combine(uint64_t h, uint64_t v)
+{
+    return (h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)));
+}
+} // namespace
+
+KeyIndex::KeyIndex(const RowStore& store, std::vector<int> columns) : store_(store), cols_(std::move(columns))
+{
+    size_t buckets = 16;
+    while (buckets < size_t(store.RowCount()) * 2)
+        buckets <<= 1;
+    heads_.assign(buckets, -1);
+}
+
+uint64_t KeyIndex::hashRow(int row) const
+{
+    uint64_t h = 0;
+    for (int c : cols_)
+        h = Combine(h, store_.HashCell(row, c));
+    return h;
+}
+
+uint64_t KeyIndex::hashKey(const QVariantList& key) const
+{
+    uint64_t h = 0;
+    for (size_t i = 0; i < cols_.size(); ++i)
+        h = Combine(h, RowStore::HashValue(store_.type(cols_[i]), key[qsizetype(i)]));
+    return h;
+}
+
+void KeyIndex::grow()
+{
+    std::vector<int> rows;
+    rows.reserve(count_);
+    for (size_t r = 0; r < in_.size(); ++r)
+        if (in_[r])
+            rows.push_back(int(r));
+    heads_.assign(heads_.size() * 2, -1);
+    const uint64_t mask = heads_.size() - 1;
+    for (int r : rows) {
+        const size_t b = size_t(hashRow(r) & mask);
+        next_[size_t(r)] = heads_[b];
+        heads_[b] = r;
+    }
+}
+
+void KeyIndex::Add(int row)
+{
+    if (size_t(row) >= next_.size()) {
+        const size_t n = std::max(size_t(row) + 1, next_.size() + next_.size() / 2);
+        next_.resize(n, -1);
+        in_.resize(n, 0);
+    }
+    if (in_[size_t(row)])
+        return;
+    if ((count_ + 1) * 2 > heads_.size())
+        grow();
+    const size_t b = size_t(hashRow(row) & (heads_.size() - 1));
+    next_[size_t(row)] = heads_[b];
+    heads_[b] = row;
+    in_[size_t(row)] = 1;
+    ++count_;
+}
+
+void KeyIndex::Remove(int row)
+{
+    if (size_t(row) >= in_.size() || !in_[size_t(row)])
+        return;
+    const size_t b = size_t(hashRow(row) & (heads_.size() - 1));
+    int* link = &heads_[b];
+    while (*link != -1 && *link != row)
+        link = &next_[size_t(*link)];
+    if (*link == row)
+        *link = next_[size_t(row)];
+    next_[size_t(row)] = -1;
+    in_[size_t(row)] = 0;
+    --count_;
+}
+
+std::vector<int> KeyIndex::Find(const QVariantList& key) const
+{
+    std::vector<int> out;
+    const size_t b = size_t(hashKey(key) & (heads_.size() - 1));
+    for (int r = heads_[b]; r != -1; r = next_[size_t(r)]) {
+        bool eq = true;
+        for (size_t i = 0; i < cols_.size() && eq; ++i)
+            eq = store_.CellEquals(r, cols_[i], key[qsizetype(i)]);
+        if (eq)
+            out.push_back(r);
+    }
+    return out;
+}
+
+} // namespace platform::data

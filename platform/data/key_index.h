@@ -1,0 +1,32 @@
+#pragma once
+// A hash index over one or more columns of a row store, for locate and lookup: chained
+// buckets in two integer vectors (no node per row), kept valid as rows change.
+#include "platform/data/row_store.h"
+#include <vector>
+
+namespace platform::data {
+
+class KeyIndex {
+public:
+    KeyIndex(const RowStore& store, std::vector<int> columns);
+    const std::vector<int>& columns() const { return cols_; }
+
+    void Add(int row);
+    void Remove(int row);
+    // Rows whose key cells equal the (converted) key values, in no particular order.
+    std::vector<int> Find(const QVariantList& key) const;
+
+private:
+    uint64_t hashRow(int row) const;
+    uint64_t hashKey(const QVariantList& key) const;
+    void grow();
+
+    const RowStore& store_;
+    std::vector<int> cols_;
+    std::vector<int> heads_; // bucket -> first row, -1 when empty
+    std::vector<int> next_;  // row -> next row in its bucket, -1 at the end
+    std::vector<char> in_;   // row is in the index
+    size_t count_ = 0;
+};
+
+} // namespace platform::data
