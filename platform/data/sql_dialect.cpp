@@ -1,4 +1,5 @@
 #include "platform/data/sql_dialect.h"
+#include <QRegularExpression>
 
 namespace platform::data {
 
@@ -63,6 +64,47 @@ QString SqlDialect::DateLiteral(const QDateTime& value) const
         break;
     }
     return u'\'' + value.toString(midnight ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
+}
+
+QString SqlDialect::QuoteText(const QString& value) const
+{
+    QString out;
+    out.reserve(value.size() + 2);
+    out += u'\'';
+    const bool backslash = BackslashEscapes();
+    for (const QChar c : value) {
+        if (c == u'\'')
+            out += QStringLiteral("''");
+        else if (backslash && c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (backslash && c == QChar(0))
+            out += QStringLiteral("\\0");
+        else
+            out += c;
+    }
+    out += u'\'';
+    return out;
+}
+
+QString SqlDialect::DayMonthYearLiteral(const QString& text) const
+{
+    if (kind_ == Kind::SqlServer)
+        return QStringLiteral("CONVERT(datetime,") + QuoteText(text) + QStringLiteral(",4)");
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (m.hasMatch()) {
+        int year = m.captured(3).toInt();
+        if (m.captured(3).size() == 2)
+            year += year < 50 ? 2000 : 1900; // two-digit years as SQL Server reads them
+        const QDate date(year, m.captured(2).toInt(), m.captured(1).toInt());
+        const QTime time = m.captured(4).isEmpty()
+                               ? QTime(0, 0)
+                               : QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        if (date.isValid() && time.isValid())
+            return DateLiteral(QDateTime(date, time));
+    }
+    return QuoteText(text);
 }
 
 QString SqlDialect::Placeholder(int) const

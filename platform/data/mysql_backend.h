@@ -1,0 +1,26 @@
+#pragma once
+// The MariaDB/MySQL backend (Qt's QMYSQL client): the ODBC bridge provider (MSDASQL) whose
+// Extended Properties name a MySQL ODBC driver of any version.
+#include "platform/data/backend.h"
+#include <memory>
+
+namespace platform::data {
+
+// What the MySQL connection strings say: SERVER, PORT (empty: 3306), DATABASE (empty: the
+// Initial Catalog), UID and PASSWORD (or the login prompt's answer).
+struct MySqlLogin {
+    QString host;
+    int port = 3306;
+    QString database;
+    QString user;
+    QString password;
+};
+
+// True for Provider=MSDASQL with a DRIVER naming MySQL (or MariaDB).
+bool IsMySqlTarget(const ConnectionTarget& target);
+// The login of a MySQL target; DataError for a port that is not a number.
+MySqlLogin MySqlLoginOf(const ConnectionTarget& target);
+
+std::shared_ptr<BackendFactory> MakeMySqlFactory();
+
+} // namespace platform::data
