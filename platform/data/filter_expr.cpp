@@ -1,6 +1,7 @@
 #include "platform/data/filter_expr.h"
 #include "platform/data/filter_node.h"
 #include "platform/data/filter_text.h"
+#include <algorithm>
 #include <cmath>
 
 namespace platform::data {
@@ -80,7 +81,12 @@ bool Evaluate(const FilterNode& n, const RowView& row)
         const double v = row.asFloat(n.col);
         if (std::isnan(v))
             return n.op == CmpOp::Ne;
-        return Holds(n.op, Order(v, n.d));
+        // Values that agree to 15 significant digits (as the grid shows them) count as equal,
+        // so that 0.1 + 0.2 matches the 0.3 it displays.
+        const double diff = v - n.d;
+        if (std::fabs(diff) <= 1e-15 * std::max(std::fabs(v), std::fabs(n.d)))
+            return Holds(n.op, 0);
+        return Holds(n.op, diff < 0 ? -1 : 1);
     }
     case NodeKind::Currency: {
         const double v = row.asFloat(n.col);

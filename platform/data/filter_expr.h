@@ -8,7 +8,8 @@
 //   value      'text' ('' inside for one apostrophe), a number (sign, "$", ".", exponent),
 //              #date#, NULL, TRUE, FALSE
 //
-// The value is converted to the field's type; text compares ignore case. F = NULL and F <> NULL
+// The value is converted to the field's type; text compares ignore case; floating-point numbers
+// and dates that agree to 15 significant digits count as equal. F = NULL and F <> NULL
 // test for Null; any other comparison is false on a Null field. LIKE takes a quoted pattern
 // whose wildcard (* or %) stands at the end ('A*') or at both ends ('*abc*'); a pattern without
 // wildcards compares equal, one of wildcards only matches every non-Null value; a wildcard

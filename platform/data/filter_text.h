@@ -57,7 +57,14 @@ inline int CompareFolded(QStringView a, QStringView b)
     const QChar* da = a.data();
     const QChar* db = b.data();
     const qsizetype na = a.size(), nb = b.size();
-    qsizetype i = 0, j = 0;
+    // Skip the common prefix unfolded; back off a high surrogate whose pair differs.
+    qsizetype i = 0;
+    const qsizetype common = na < nb ? na : nb;
+    while (i < common && da[i] == db[i])
+        ++i;
+    if (i > 0 && da[i - 1].isHighSurrogate())
+        --i;
+    qsizetype j = i;
     while (i < na && j < nb) {
         const char16_t ca = da[i].unicode(), cb = db[j].unicode();
         if (ca < 0x80 && cb < 0x80) {

@@ -232,6 +232,25 @@ TEST_F(FilterExprTest, RegionalDateOrderComesBeforeMonthFirst)
     EXPECT_EQ(Matching("DATUM >= #1/2/2020# AND DATUM < #2/2/2020#"), (QList<int>{1, 2, 5, 7, 8}));
 }
 
+TEST_F(FilterExprTest, FloatsEqualToTheirDisplayedDigits)
+{
+    // A clicked cell shows 0.1 + 0.2 as 0,3; filtering by that text must find the row.
+    const QList<FieldInfo> fields = {{"CENA", FieldType::Float}};
+    const auto rows = MakeRows(fields, {{0.1 + 0.2}, {0.3}, {0.30001}, {-0.0}});
+    auto matching = [&](const char* text) {
+        const FilterExpr f = FilterExpr::Parse(text, fields);
+        QList<int> hits;
+        for (int i = 0; i < int(rows.size()); ++i)
+            if (f.Matches(rows[size_t(i)]))
+                hits.append(i);
+        return hits;
+    };
+    EXPECT_EQ(matching("CENA = '0,3'"), (QList<int>{0, 1}));
+    EXPECT_EQ(matching("CENA > 0.3"), QList<int>{2});
+    EXPECT_EQ(matching("CENA <= 0.3"), (QList<int>{0, 1, 3}));
+    EXPECT_EQ(matching("CENA = 0"), QList<int>{3});
+}
+
 TEST_F(FilterExprTest, CopiesShareTheCompiledFilter)
 {
     FilterExpr copy;
