@@ -365,4 +365,9 @@ public:
 
 std::shared_ptr<BackendFactory> MakeSQLiteFactory() { return std::make_shared<SQLiteFactory>(); }
 
+std::unique_ptr<Backend> MakeSQLiteBackend(sqlite3* db, int commandTimeout)
+{
+    return std::make_unique<SQLiteBackend>(db, commandTimeout);
+}
+
 } // namespace platform::data

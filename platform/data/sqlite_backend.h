@@ -4,8 +4,14 @@
 #include "platform/data/backend.h"
 #include <memory>
 
+struct sqlite3;
+
 namespace platform::data {
 
 std::shared_ptr<BackendFactory> MakeSQLiteFactory();
+
+// Wraps an open SQLite handle, which the backend takes over and closes: for backends that
+// keep their data in an in-memory SQLite database (workbooks).
+std::unique_ptr<Backend> MakeSQLiteBackend(sqlite3* db, int commandTimeout);
 
 } // namespace platform::data

@@ -1,0 +1,568 @@
+#include "platform/data/xlsx_reader.h"
+#include "platform/data/data_error.h"
+#include "platform/data/value_convert.h"
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+#include <zip.h>
+#include <optional>
+
+namespace platform::data {
+
+namespace {
+
+constexpr double kDate1904Offset = 1462; // days between the 1900 and 1904 date systems
+
+[[noreturn]] void Damaged(const QString& what)
+{
+    throw DataError(QStringLiteral("The workbook is damaged or is not an Excel workbook (%1).").arg(what));
+}
+
+class ZipPackage {
+public:
+    explicit ZipPackage(const QString& path)
+    {
+        int code = 0;
+        za_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+        if (!za_)
+            failOpen(code);
+    }
+    ZipPackage(const QByteArray& data)
+    {
+        zip_error_t err;
+        zip_error_init(&err);
+        zip_source_t* src = zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &err);
+        if (!src) {
+            zip_error_fini(&err);
+            Damaged(QStringLiteral("no memory for the package"));
+        }
+        za_ = zip_open_from_source(src, ZIP_RDONLY, &err);
+        if (!za_) {
+            zip_source_free(src);
+            const int code = zip_error_code_zip(&err);
+            zip_error_fini(&err);
+            failOpen(code);
+        }
+        zip_error_fini(&err);
+    }
+    ~ZipPackage()
+    {
+        if (za_)
+            zip_discard(za_);
+    }
+    ZipPackage(const ZipPackage&) = delete;
+    ZipPackage& operator=(const ZipPackage&) = delete;
+
+    bool has(const QString& name) const { return locate(name) >= 0; }
+
+    std::optional<QByteArray> read(const QString& name, qint64 limit) const
+    {
+        const zip_int64_t idx = locate(name);
+        if (idx < 0)
+            return std::nullopt;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za_, zip_uint64_t(idx), 0, &st) != 0)
+            Damaged(QStringLiteral("cannot read %1").arg(name));
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+            throw DataError(QStringLiteral("The workbook is protected by a password and cannot be opened."));
+        if ((st.valid & ZIP_STAT_SIZE) && zip_int64_t(st.size) > limit)
+            throw DataError(QStringLiteral("The workbook part %1 is too large to be read (%2 bytes).").arg(name).arg(st.size));
+        zip_file_t* f = zip_fopen_index(za_, zip_uint64_t(idx), 0);
+        if (!f)
+            Damaged(QStringLiteral("cannot open %1: %2").arg(name, QString::fromUtf8(zip_strerror(za_))));
+        QByteArray out;
+        if (st.valid & ZIP_STAT_SIZE)
+            out.reserve(qsizetype(std::min<zip_uint64_t>(st.size, 64u << 20)));
+        char buf[65536];
+        for (;;) {
+            const zip_int64_t n = zip_fread(f, buf, sizeof buf);
+            if (n < 0) {
+                const QString msg = QString::fromUtf8(zip_error_strerror(zip_file_get_error(f)));
+                zip_fclose(f);
+                Damaged(QStringLiteral("cannot unpack %1: %2").arg(name, msg));
+            }
+            if (n == 0)
+                break;
+            if (out.size() + n > limit) {
+                zip_fclose(f);
+                throw DataError(QStringLiteral("The workbook part %1 is too large to be read.").arg(name));
+            }
+            out.append(buf, qsizetype(n));
+        }
+        zip_fclose(f);
+        return out;
+    }
+
+private:
+    [[noreturn]] static void failOpen(int code)
+    {
+        zip_error_t err;
+        zip_error_init_with_code(&err, code);
+        const QString msg = QString::fromUtf8(zip_error_strerror(&err));
+        zip_error_fini(&err);
+        Damaged(msg);
+    }
+    zip_int64_t locate(const QString& name) const
+    {
+        const QByteArray n = name.toUtf8();
+        zip_int64_t i = zip_name_locate(za_, n.constData(), 0);
+        if (i < 0)
+            i = zip_name_locate(za_, n.constData(), ZIP_FL_NOCASE);
+        return i;
+    }
+
+    zip_t* za_ = nullptr;
+};
+
+void CheckXml(const QXmlStreamReader& xml, const QString& part)
+{
+    if (xml.hasError())
+        Damaged(QStringLiteral("%1, line %2: %3").arg(part).arg(xml.lineNumber()).arg(xml.errorString()));
+}
+
+QString AttrValue(const QXmlStreamAttributes& attrs, QLatin1StringView localName)
+{
+    for (const auto& a : attrs)
+        if (a.name() == localName)
+            return a.value().toString();
+    return {};
+}
+
+// "_x000D_" escapes of characters that XML cannot hold.
+QString DecodeEscapes(QString s)
+{
+    if (!s.contains(QStringLiteral("_x")))
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'_' && i + 6 < s.size() && s[i + 1] == u'x' && s[i + 6] == u'_') {
+            bool ok = false;
+            const uint code = QStringView(s).mid(i + 2, 4).toUInt(&ok, 16);
+            if (ok) {
+                out += QChar(char16_t(code));
+                i += 6;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+// The text of <si> or <is>: every <t>, phonetic runs left out. The reader stands on the start.
+QString ReadRichText(QXmlStreamReader& xml)
+{
+    QString text;
+    int depth = 0;
+    while (!xml.atEnd()) {
+        const auto tok = xml.readNext();
+        if (tok == QXmlStreamReader::StartElement) {
+            if (xml.name() == QLatin1StringView("t")) {
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (xml.name() == QLatin1StringView("rPh")) {
+                xml.skipCurrentElement();
+            } else {
+                ++depth;
+            }
+        } else if (tok == QXmlStreamReader::EndElement) {
+            if (depth == 0)
+                break;
+            --depth;
+        }
+    }
+    return DecodeEscapes(std::move(text));
+}
+
+QString ResolveTarget(const QString& target)
+{
+    if (target.startsWith(u'/'))
+        return QDir::cleanPath(target.mid(1));
+    return QDir::cleanPath(QStringLiteral("xl/") + target);
+}
+
+// "'My Sheet'!$A$1:$C$10" into a name record; false for anything but one plain range.
+bool ParseNameRange(const QString& refersTo, WorkbookName& out)
+{
+    const qsizetype bang = refersTo.lastIndexOf(u'!');
+    if (bang <= 0)
+        return false;
+    QString sheet = refersTo.left(bang);
+    if (sheet.startsWith(u'=') )
+        sheet.remove(0, 1);
+    if (sheet.size() >= 2 && sheet.front() == u'\'' && sheet.back() == u'\'')
+        sheet = sheet.mid(1, sheet.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    else if (sheet.contains(u'\'') || sheet.contains(u','))
+        return false;
+    const QString range = refersTo.mid(bang + 1);
+    const QStringList parts = range.split(u':');
+    if (parts.isEmpty() || parts.size() > 2)
+        return false;
+    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    auto cell = [](const QString& p, int& r, int& c, bool end) {
+        if (ParseCellReference(p, r, c))
+            return true;
+        // whole columns ($A:$C)
+        int rr = 0;
+        if (ParseCellReference(p + QStringLiteral("1"), rr, c)) {
+            r = end ? kMaxSheetRows - 1 : 0;
+            return true;
+        }
+        return false;
+    };
+    if (!cell(parts[0], r1, c1, false))
+        return false;
+    if (parts.size() == 2) {
+        if (!cell(parts[1], r2, c2, true))
+            return false;
+    } else {
+        r2 = r1;
+        c2 = c1;
+    }
+    out.sheet = sheet;
+    out.row1 = std::min(r1, r2);
+    out.row2 = std::max(r1, r2);
+    out.col1 = std::min(c1, c2);
+    out.col2 = std::max(c1, c2);
+    return true;
+}
+
+struct SheetRef {
+    QString name;
+    QString relId;
+    bool hidden = false;
+};
+
+class Reader {
+public:
+    Reader(const ZipPackage& zip, const XlsxReadOptions& opt) : zip_(zip), opt_(opt) {}
+
+    WorkbookData run()
+    {
+        const auto wb = zip_.read(QStringLiteral("xl/workbook.xml"), opt_.maxEntryBytes);
+        if (!wb) {
+            if (zip_.has(QStringLiteral("EncryptionInfo")))
+                throw DataError(QStringLiteral("The workbook is protected by a password and cannot be opened."));
+            Damaged(QStringLiteral("the package has no xl/workbook.xml"));
+        }
+        std::vector<SheetRef> refs = readWorkbook(*wb);
+        const QHash<QString, QString> rels = readRels();
+        readStyles();
+        readSharedStrings();
+        for (const SheetRef& r : refs) {
+            WorkbookSheet sheet;
+            sheet.name = r.name;
+            sheet.hidden = r.hidden;
+            const QString part = rels.value(r.relId);
+            if (part.isEmpty())
+                continue; // a chart sheet or a dangling reference: not a table
+            if (opt_.onlySheets.isEmpty() || opt_.onlySheets.contains(r.name)) {
+                const auto xml = zip_.read(part, opt_.maxEntryBytes);
+                if (!xml)
+                    Damaged(QStringLiteral("the part %1 of the sheet %2 is missing").arg(part, r.name));
+                readSheet(*xml, part, sheet);
+            }
+            data_.sheets.push_back(std::move(sheet));
+        }
+        return std::move(data_);
+    }
+
+private:
+    std::vector<SheetRef> readWorkbook(const QByteArray& bytes)
+    {
+        std::vector<SheetRef> refs;
+        QXmlStreamReader xml(bytes);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const auto n = xml.name();
+            if (n == QLatin1StringView("workbookPr")) {
+                const QString v = AttrValue(xml.attributes(), QLatin1StringView("date1904"));
+                date1904_ = v == QLatin1StringView("1") || v.compare(QLatin1StringView("true"), Qt::CaseInsensitive) == 0;
+            } else if (n == QLatin1StringView("sheet")) {
+                const auto attrs = xml.attributes();
+                SheetRef r;
+                r.name = AttrValue(attrs, QLatin1StringView("name"));
+                r.relId = AttrValue(attrs, QLatin1StringView("id"));
+                const QString state = AttrValue(attrs, QLatin1StringView("state"));
+                r.hidden = !state.isEmpty() && state != QLatin1StringView("visible");
+                if (!r.name.isEmpty())
+                    refs.push_back(r);
+            } else if (n == QLatin1StringView("definedName")) {
+                const auto attrs = xml.attributes();
+                WorkbookName nm;
+                nm.name = AttrValue(attrs, QLatin1StringView("name"));
+                const bool local = attrs.hasAttribute(QLatin1StringView("localSheetId"));
+                nm.refersTo = xml.readElementText().trimmed();
+                if (local || nm.name.isEmpty() || nm.name.startsWith(QLatin1StringView("_xlnm."), Qt::CaseInsensitive))
+                    continue;
+                if (ParseNameRange(nm.refersTo, nm))
+                    data_.names.push_back(nm);
+            }
+        }
+        CheckXml(xml, QStringLiteral("xl/workbook.xml"));
+        return refs;
+    }
+
+    QHash<QString, QString> readRels()
+    {
+        QHash<QString, QString> rels;
+        const auto bytes = zip_.read(QStringLiteral("xl/_rels/workbook.xml.rels"), opt_.maxEntryBytes);
+        if (!bytes)
+            Damaged(QStringLiteral("the package has no xl/_rels/workbook.xml.rels"));
+        QXmlStreamReader xml(*bytes);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1StringView("Relationship"))
+                continue;
+            const auto attrs = xml.attributes();
+            const QString type = AttrValue(attrs, QLatin1StringView("Type"));
+            if (!type.endsWith(QLatin1StringView("/worksheet")))
+                continue;
+            rels.insert(AttrValue(attrs, QLatin1StringView("Id")), ResolveTarget(AttrValue(attrs, QLatin1StringView("Target"))));
+        }
+        CheckXml(xml, QStringLiteral("xl/_rels/workbook.xml.rels"));
+        return rels;
+    }
+
+    void readStyles()
+    {
+        const auto bytes = zip_.read(QStringLiteral("xl/styles.xml"), opt_.maxEntryBytes);
+        if (!bytes)
+            return;
+        QHash<int, QString> codes;
+        std::vector<int> xfFormats;
+        QXmlStreamReader xml(*bytes);
+        bool inCellXfs = false;
+        while (!xml.atEnd()) {
+            const auto tok = xml.readNext();
+            if (tok == QXmlStreamReader::EndElement && xml.name() == QLatin1StringView("cellXfs"))
+                inCellXfs = false;
+            if (tok != QXmlStreamReader::StartElement)
+                continue;
+            const auto n = xml.name();
+            if (n == QLatin1StringView("numFmt")) {
+                const auto attrs = xml.attributes();
+                codes.insert(AttrValue(attrs, QLatin1StringView("numFmtId")).toInt(),
+                             AttrValue(attrs, QLatin1StringView("formatCode")));
+            } else if (n == QLatin1StringView("cellXfs")) {
+                inCellXfs = true;
+            } else if (n == QLatin1StringView("xf") && inCellXfs) {
+                xfFormats.push_back(AttrValue(xml.attributes(), QLatin1StringView("numFmtId")).toInt());
+            }
+        }
+        CheckXml(xml, QStringLiteral("xl/styles.xml"));
+        for (int id : xfFormats) {
+            WorkbookFormat f;
+            f.builtinId = id;
+            f.code = codes.value(id);
+            const bool date = f.code.isEmpty() ? IsBuiltinDateFormat(id) : IsDateFormatCode(f.code);
+            isDate_.push_back(date);
+            data_.formats.push_back(f);
+        }
+    }
+
+    void readSharedStrings()
+    {
+        const auto bytes = zip_.read(QStringLiteral("xl/sharedStrings.xml"), opt_.maxEntryBytes);
+        if (!bytes)
+            return;
+        QXmlStreamReader xml(*bytes);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1StringView("sst")) {
+                const int count = AttrValue(xml.attributes(), QLatin1StringView("uniqueCount")).toInt();
+                if (count > 0 && count < 10'000'000)
+                    strings_.reserve(count);
+            } else if (xml.name() == QLatin1StringView("si")) {
+                strings_.push_back(ReadRichText(xml));
+            }
+        }
+        CheckXml(xml, QStringLiteral("xl/sharedStrings.xml"));
+    }
+
+    void readSheet(const QByteArray& bytes, const QString& part, WorkbookSheet& sheet)
+    {
+        QXmlStreamReader xml(bytes);
+        int row = -1;
+        int col = -1;
+        bool inData = false;
+        while (!xml.atEnd()) {
+            const auto tok = xml.readNext();
+            if (tok == QXmlStreamReader::EndElement && xml.name() == QLatin1StringView("sheetData"))
+                inData = false;
+            if (tok != QXmlStreamReader::StartElement)
+                continue;
+            const auto n = xml.name();
+            if (n == QLatin1StringView("sheetData")) {
+                inData = true;
+            } else if (!inData) {
+                continue;
+            } else if (n == QLatin1StringView("row")) {
+                const auto r = xml.attributes().value(QLatin1StringView("r"));
+                if (r.isEmpty()) {
+                    ++row;
+                } else {
+                    bool ok = false;
+                    const int v = r.toInt(&ok);
+                    if (!ok || v < 1 || v > kMaxSheetRows)
+                        Damaged(QStringLiteral("%1: bad row number %2").arg(part, r.toString()));
+                    row = v - 1;
+                }
+                if (row >= kMaxSheetRows)
+                    Damaged(QStringLiteral("%1: too many rows").arg(part));
+                col = -1;
+            } else if (n == QLatin1StringView("c")) {
+                readCell(xml, part, sheet, row, col);
+            }
+        }
+        CheckXml(xml, part);
+    }
+
+    void readCell(QXmlStreamReader& xml, const QString& part, WorkbookSheet& sheet, int& row, int& col)
+    {
+        const auto attrs = xml.attributes();
+        QStringView ref, type, style;
+        for (const auto& a : attrs) {
+            const auto an = a.name();
+            if (an == QLatin1StringView("r"))
+                ref = a.value();
+            else if (an == QLatin1StringView("t"))
+                type = a.value();
+            else if (an == QLatin1StringView("s"))
+                style = a.value();
+        }
+        int r = row < 0 ? 0 : row, c = col + 1;
+        if (!ref.isEmpty() && !ParseCellReference(ref, r, c))
+            Damaged(QStringLiteral("%1: bad cell reference %2").arg(part, ref.toString()));
+        if (c >= kMaxSheetColumns)
+            Damaged(QStringLiteral("%1: too many columns").arg(part));
+        row = r;
+        col = c;
+        int format = -1;
+        if (!style.isEmpty()) {
+            bool ok = false;
+            format = style.toInt(&ok);
+            if (!ok || format < 0 || format >= int(data_.formats.size()))
+                format = -1;
+        }
+        const QString t = type.toString();
+        QString value, formula, inlineText;
+        bool hasValue = false, hasInline = false;
+        while (!xml.atEnd()) {
+            const auto tok = xml.readNext();
+            if (tok == QXmlStreamReader::EndElement && xml.name() == QLatin1StringView("c"))
+                break;
+            if (tok != QXmlStreamReader::StartElement)
+                continue;
+            const auto n = xml.name();
+            if (n == QLatin1StringView("v")) {
+                value = xml.readElementText();
+                hasValue = true;
+            } else if (n == QLatin1StringView("f")) {
+                const bool shared = xml.attributes().value(QLatin1StringView("t")) == QLatin1StringView("shared");
+                const QString f = xml.readElementText();
+                if (opt_.details && !shared)
+                    formula = f;
+            } else if (n == QLatin1StringView("is")) {
+                inlineText = ReadRichText(xml);
+                hasInline = true;
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+        if (xml.hasError())
+            return; // reported by the caller
+        WorkbookCell cell;
+        cell.row = r;
+        cell.col = c;
+        cell.format = format;
+        cell.formula = formula;
+        if (t == QLatin1StringView("s")) {
+            if (!hasValue)
+                return;
+            bool ok = false;
+            const int idx = value.toInt(&ok);
+            if (!ok || idx < 0 || idx >= int(strings_.size()))
+                Damaged(QStringLiteral("%1: cell %2 names a missing shared string").arg(part, ColumnLetters(c) + QString::number(r + 1)));
+            cell.kind = CellKind::Text;
+            cell.text = strings_[size_t(idx)];
+        } else if (t == QLatin1StringView("inlineStr")) {
+            if (!hasInline && !hasValue)
+                return;
+            cell.kind = CellKind::Text;
+            cell.text = hasInline ? inlineText : DecodeEscapes(value);
+        } else if (t == QLatin1StringView("str")) {
+            if (!hasValue)
+                return;
+            cell.kind = CellKind::Text;
+            cell.text = DecodeEscapes(value);
+        } else if (t == QLatin1StringView("b")) {
+            if (!hasValue)
+                return;
+            cell.kind = CellKind::Boolean;
+            cell.number = value.trimmed() == QLatin1StringView("1") ? 1 : 0;
+        } else if (t == QLatin1StringView("e")) {
+            cell.kind = CellKind::Error;
+            cell.text = value;
+        } else if (t == QLatin1StringView("d")) {
+            if (!hasValue)
+                return;
+            double serial = 0;
+            if (!ParseIsoDateTime(value.trimmed(), serial))
+                Damaged(QStringLiteral("%1: bad date %2").arg(part, value.left(40)));
+            cell.kind = CellKind::Date;
+            cell.number = serial;
+        } else {
+            if (!hasValue)
+                return; // an empty cell that only carries a style
+            bool ok = false;
+            const double v = QStringView(value).trimmed().toDouble(&ok);
+            if (!ok)
+                Damaged(QStringLiteral("%1: cell %2 holds no number").arg(part, ColumnLetters(c) + QString::number(r + 1)));
+            cell.number = v;
+            if (format >= 0 && isDate_[size_t(format)]) {
+                cell.kind = CellKind::Date;
+                if (date1904_)
+                    cell.number += kDate1904Offset;
+            }
+        }
+        sheet.cells.push_back(std::move(cell));
+    }
+
+    const ZipPackage& zip_;
+    const XlsxReadOptions& opt_;
+    WorkbookData data_;
+    std::vector<QString> strings_;
+    std::vector<bool> isDate_;
+    bool date1904_ = false;
+};
+
+} // namespace
+
+WorkbookData ReadXlsxFile(const QString& path, const XlsxReadOptions& options)
+{
+    ZipPackage zip(path);
+    return Reader(zip, options).run();
+}
+
+WorkbookData ReadXlsxBuffer(const QByteArray& data, const XlsxReadOptions& options)
+{
+    ZipPackage zip(data);
+    return Reader(zip, options).run();
+}
+
+bool XlsxHasWorkbookPart(const QString& path)
+{
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!za)
+        return false;
+    const bool has = zip_name_locate(za, "xl/workbook.xml", ZIP_FL_NOCASE) >= 0;
+    zip_discard(za);
+    return has;
+}
+
+} // namespace platform::data
