@@ -86,6 +86,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (f.IsEmpty() != text.trimmed().isEmpty())
             std::abort();
+        // The same filter in parentheses, and OR-ed with itself, selects the same rows.
+        if (!f.IsEmpty() && text.size() < 2000) {
+            const QString wrapped = QLatin1Char('(') + text + QLatin1Char(')');
+            try {
+                const FilterExpr g = FilterExpr::Parse(wrapped + QStringLiteral(" OR ") + wrapped, kFields);
+                for (const Cells& c : kRows) {
+                    const FuzzRow row(c);
+                    if (f.Matches(row) != g.Matches(row))
+                        std::abort();
+                }
+            } catch (const DataError& e) {
+                if (!e.message().startsWith(QStringLiteral("Příliš mnoho vnořených závorek")))
+                    std::abort(); // only the nesting limit may refuse it
+            }
+        }
     } catch (const DataError& e) {
         if (e.message().isEmpty())
             std::abort(); // every refusal says why
@@ -101,6 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (&a == &b && ab != 0)
                     std::abort();
             }
+        for (const Cells& a : kRows)
+            for (const Cells& b : kRows)
+                for (const Cells& c : kRows)
+                    if (s.Compare(FuzzRow(a), FuzzRow(b)) <= 0 && s.Compare(FuzzRow(b), FuzzRow(c)) <= 0
+                        && s.Compare(FuzzRow(a), FuzzRow(c)) > 0)
+                        std::abort(); // and transitive
         for (int col : s.Columns())
             if (col < 0 || col >= kFields.size())
                 std::abort();
