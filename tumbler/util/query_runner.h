@@ -1,0 +1,18 @@
+#pragma once
+// The mixer's statement runner: sends a statement block to a row set and opens or executes it.
+#include "tumbler/util/sql_block.h"
+
+namespace platform::data {
+class DataSet;
+}
+
+// Results of OpenOrExecXQuery.
+enum : int {
+    qrRows = 0,   // opened with rows (cursor on the first), or executed with rows affected
+    qrEmpty = 1,  // opened without rows
+    qrFailed = 2, // failed, or executed without any row affected
+};
+
+// Closes the row set, puts lines 1..sqlBlen of the block into its statement, then opens it
+// (openMode) or executes it. Errors give qrFailed; nothing is shown.
+int OpenOrExecXQuery(platform::data::DataSet& rowSet, const TsqlBlock& block, bool openMode);
