@@ -38,7 +38,8 @@ public:
     void Open(const MySqlLogin& login, int connectTimeout, int commandTimeout)
     {
         db_.setHostName(login.host.isEmpty() ? QStringLiteral("localhost") : login.host);
-        db_.setPort(login.port);
+        if (login.port > 0)
+            db_.setPort(login.port);
         db_.setDatabaseName(login.database);
         db_.setUserName(login.user);
         db_.setPassword(login.password);
@@ -166,6 +167,7 @@ MySqlLogin MySqlLoginOf(const ConnectionTarget& t)
     MySqlLogin login;
     login.host = t.extended.value(QStringLiteral("SERVER")).trimmed();
     const QString port = t.extended.value(QStringLiteral("PORT")).trimmed();
+    login.port = 0;
     if (!port.isEmpty()) {
         bool ok = false;
         login.port = port.toInt(&ok);

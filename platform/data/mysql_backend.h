@@ -6,11 +6,12 @@
 
 namespace platform::data {
 
-// What the MySQL connection strings say: SERVER, PORT (empty: 3306), DATABASE (empty: the
-// Initial Catalog), UID and PASSWORD (or the login prompt's answer).
+// What the MySQL connection strings say: SERVER, PORT, DATABASE (empty: the Initial Catalog),
+// UID and PASSWORD (or the login prompt's answer).
 struct MySqlLogin {
     QString host;
-    int port = 3306;
+    int port = 0; // 0 (PORT empty or absent): the client library's default, 3306 unless
+                  // the environment's MYSQL_TCP_PORT says otherwise
     QString database;
     QString user;
     QString password;
