@@ -2,8 +2,13 @@
 #include "platform/os/day_serial.h"
 #include "tests/support/scratch_dir.h"
 #include "tumbler/engine/template_loader.h"
+#include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +97,23 @@ TEST_F(LoadShakeTemplateTest, MissingFileLeavesTheRecordUntouched)
     EXPECT_EQ(LoadShakeTemplate(dir.file("none.qbt"), rec), 0x01);
     EXPECT_EQ(rec.srcTable, "kept");
     EXPECT_EQ(LoadShakeTemplate(dir.path(), rec), 0x01); // a folder is no file
+}
+
+// A socket is a file that exists but cannot be opened for reading (whoever runs the test).
+TEST_F(LoadShakeTemplateTest, FileThatCannotBeOpenedGives02)
+{
+    const QByteArray path = QFile::encodeName(dir.file("recipe.sock"));
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    rec.srcTable = "cleared";
+    EXPECT_EQ(LoadShakeTemplate(QString::fromLocal8Bit(path), rec), 0x02);
+    EXPECT_TRUE(rec.srcTable.isEmpty());
+    ::close(fd);
 }
 
 TEST_F(LoadShakeTemplateTest, EveryLoadStartsFromAnEmptyRecord)
