@@ -1,4 +1,6 @@
+#include "platform/data/sql_dialect.h"
 #include "tests/tumbler_util/regional_scope.h"
+#include "tumbler/util/dialect_literals.h"
 #include "tumbler/util/stv_values.h"
 #include <gtest/gtest.h>
 
@@ -169,6 +171,27 @@ TEST(StvValueToSqlText, UsesTheDialectsLiteralForms)
               "#03/07/2011#");
     EXPECT_EQ(StvValueToSqlText(QString("a\\b'c"), stvString, ok, style), "'a\\\\b''c'");
     EXPECT_TRUE(ok);
+}
+
+TEST(StvValueToSqlText, LiteralsOfEachDialect)
+{
+    using platform::data::SqlDialect;
+    const QDateTime moment(QDate(2011, 3, 7), QTime(6, 5, 9));
+    struct Case { SqlDialect::Kind kind; const char* date; const char* text; };
+    const Case cases[] = {
+        {SqlDialect::Kind::SqlServer, "'20110307 06:05:09'", "'a\\b''c'"},
+        {SqlDialect::Kind::Access, "#03/07/2011 06:05:09#", "'a\\b''c'"},
+        {SqlDialect::Kind::MySql, "'2011-03-07 06:05:09'", "'a\\\\b''c'"},
+        {SqlDialect::Kind::SQLite, "'2011-03-07 06:05:09'", "'a\\b''c'"},
+    };
+    for (const auto& c : cases) {
+        const SqlLiteralStyle style = SqlLiteralStyleOf(SqlDialect(c.kind));
+        bool ok = false;
+        EXPECT_EQ(StvValueToSqlText(moment, stvDateTime, ok, style), QString(c.date));
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(StvValueToSqlText(QString("a\\b'c"), stvString, ok, style), QString(c.text));
+        EXPECT_TRUE(ok);
+    }
 }
 
 } // namespace
