@@ -991,10 +991,10 @@ void DataSet::Delete()
         CheckSingleRow(backend(), t.table, where, params, true);
     if (backend().Execute(QStringLiteral("DELETE FROM ") + t.table + where, params) == 0)
         throw DataError(QStringLiteral("Row cannot be located for deletion. Some values may have been changed since it was last read."));
+    materialize(); // while the count still includes the row
     indexRemove(row);
     deleted_[size_t(row)] = 1;
     --liveRows_;
-    materialize();
     const int removed = pos_;
     view_.erase(view_.begin() + removed);
     posValid_ = false;
