@@ -37,7 +37,7 @@ WorkbookData ReadXlsFile(const QString& path)
     if (rc != FREEXL_OK)
         Fail(rc);
     unsigned int info = 0;
-    if (freexl_get_info(xls.h_, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info != 0)
+    if (freexl_get_info(xls.h_, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
         throw DataError(QStringLiteral("The workbook is protected by a password and cannot be opened."));
     unsigned int sheets = 0;
     if ((rc = freexl_get_info(xls.h_, FREEXL_BIFF_SHEET_COUNT, &sheets)) != FREEXL_OK)
