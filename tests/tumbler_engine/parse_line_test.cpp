@@ -92,7 +92,23 @@ TEST(ParseTemplateLine, Str50FieldsKeepTheirFirstFiftyCharacters)
         "[QUERYINLIST];" + long60 + ";" + long60 + ";" + long60,
         "[QUERYSTRING];" + long60,
         "[SOURCEDATASOURCE];" + long60,
+        "[SOURCETABLE];" + long60,
+        "[SLAVETABLES];" + long60 + ";" + long60,
+        "[SLAVELINKS];" + long60 + ";" + long60 + ";" + long60 + ";" + long60,
+        "[INDEXFIELDS];" + long60 + ";" + long60 + ";" + long60 + ";" + long60,
+        "[UNUSEDFIELDS];" + long60,
+        "[INSERTONFIELDS];" + long60,
+        "[DUMPFIELDNAME];" + long60,
+        "[QUERYVARDATE];" + long60 + ";" + long60,
+        "[FILTERSTRING];" + long60,
     });
+    for (const QString* f : {&rec.srcTable, &rec.srcSlaveTable, &rec.destSlaveTable,
+                             &rec.destMasterLink, &rec.destSlaveLink, &rec.srcMasterLink,
+                             &rec.srcSlaveLink, &rec.indexFields[0], &rec.indexFields[3],
+                             &rec.unusedFields[0], &rec.insertOnFields[0], &rec.dumpFieldName,
+                             &rec.varDates[0].vdField, &rec.varDates[0].vdMacro})
+        EXPECT_EQ(*f, cut);
+    EXPECT_EQ(rec.filterString, long60);
     EXPECT_EQ(rec.destTable, cut);
     EXPECT_EQ(rec.editOnFields[0], cut);
     EXPECT_EQ(rec.mixList.mixItems[0].destField, cut);
