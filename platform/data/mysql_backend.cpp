@@ -111,12 +111,14 @@ protected:
     FieldType ColumnType(const QSqlField& field) const override
     {
         const int t = field.typeID();
-        if (t == kMySqlBit && field.length() == 1)
-            return FieldType::Boolean;
+        if (t == kMySqlBit)
+            return field.length() == 1 ? FieldType::Boolean : FieldType::Integer;
         if (t == kMySqlDecimal || t == kMySqlNewDecimal)
             return FieldType::Float;
         return QtSqlBackend::ColumnType(field);
     }
+
+    bool IsBitColumn(const QSqlField& field) const override { return field.typeID() == kMySqlBit; }
 
     void AfterExecute(const QString& sql) override
     {

@@ -101,6 +101,26 @@ QVariant BindForm(const QVariant& v)
     return v;
 }
 
+// The value of a bit column: its bytes (as the driver hands them over) as a big-endian number.
+void AddBits(RowSink& sink, const QVariant& v, FieldType type)
+{
+    if (!v.isValid() || v.isNull()) {
+        sink.AddNull();
+        return;
+    }
+    quint64 n = 0;
+    if (v.typeId() == QMetaType::QString) {
+        for (const QChar c : v.toString())
+            n = (n << 8) | (c.unicode() & 0xFF);
+    } else if (v.typeId() == QMetaType::QByteArray) {
+        for (const char c : v.toByteArray())
+            n = (n << 8) | quint8(c);
+    } else {
+        n = v.toULongLong();
+    }
+    sink.AddInt(type == FieldType::Boolean ? (n != 0 ? 1 : 0) : qint64(n));
+}
+
 void AddValue(RowSink& sink, const QVariant& v, FieldType type)
 {
     if (!v.isValid() || v.isNull()) {
@@ -252,6 +272,7 @@ void QtSqlBackend::Feed(QSqlQuery& query, RowSink& sink)
     const QSqlRecord record = query.record();
     QList<ColumnInfo> columns;
     std::vector<FieldType> types;
+    std::vector<char> bits;
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
         ColumnInfo c;
@@ -262,6 +283,7 @@ void QtSqlBackend::Feed(QSqlQuery& query, RowSink& sink)
             c.baseColumn = f.name();
         columns.append(c);
         types.push_back(c.field.type);
+        bits.push_back(IsBitColumn(f) ? 1 : 0);
     }
     sink.SetColumns(columns);
     if (!forwardOnly_ && query.size() >= 0)
@@ -269,8 +291,12 @@ void QtSqlBackend::Feed(QSqlQuery& query, RowSink& sink)
     const int n = int(types.size());
     while (query.next()) {
         sink.BeginRow();
-        for (int i = 0; i < n; ++i)
-            AddValue(sink, query.value(i), types[size_t(i)]);
+        for (int i = 0; i < n; ++i) {
+            if (bits[size_t(i)])
+                AddBits(sink, query.value(i), types[size_t(i)]);
+            else
+                AddValue(sink, query.value(i), types[size_t(i)]);
+        }
         sink.EndRow();
     }
     // A fetch that stopped on an error (a server gone away) must not look like the end.

@@ -47,6 +47,8 @@ protected:
 
     // The field type of a result column.
     virtual FieldType ColumnType(const QSqlField& field) const;
+    // True for a column whose values come as raw big-endian bytes of a number (MySQL BIT).
+    virtual bool IsBitColumn(const QSqlField& field) const { (void)field; return false; }
     // Called before a statement runs (Access refuses writes here) and after it ran.
     virtual void BeforeStatement(const QString& sql, bool returnsRows) { (void)sql, (void)returnsRows; }
     virtual void AfterExecute(const QString& sql) { (void)sql; }
