@@ -34,6 +34,32 @@ int ClosedLoopbackPort()
     return port;
 }
 
+// A loopback port where the system accepts connections but nobody ever answers.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd_, 8) == 0
+            && getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~SilentServer()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 // Opens and expects a DataError; returns its message.
 QString OpenFailure(Connection& c)
 {
@@ -65,6 +91,32 @@ TEST(SqlServerOpen, ClosedPortFailsWithTheDriversMessage)
         EXPECT_FALSE(message.contains(password)) << message.toStdString();
         // The connection stays usable: a statement on it is refused, not a crash.
         EXPECT_THROW(c.Execute(QStringLiteral("SELECT 1")), DataError);
+    }
+}
+
+TEST(ServerOpen, SilentServerEndsAtTheConnectionTimeout)
+{
+    // Without the time-out honoured these opens would wait for ever.
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    const QString strings[] = {
+        QStringLiteral("Persist Security Info=true;User ID=sa;Password=Heslo.Tajne-42;Provider=SQLNCLI10.1;"
+                       "Initial Catalog=Sklad;Data Source=127.0.0.1,%1;Initial File Name=\"\";Server SPN=\"\";"
+                       "Auto Translate=False")
+            .arg(silent.port()),
+        QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Extended Properties=\"DRIVER=MySQL ODBC 5.3 "
+                       "ANSI Driver;SERVER=127.0.0.1;DATABASE=db;UID=u;PASSWORD=Heslo.Tajne-42;PORT=%1\";"
+                       "Initial Catalog=db")
+            .arg(silent.port()),
+    };
+    for (const QString& s : strings) {
+        SCOPED_TRACE(s.toStdString());
+        Connection c;
+        c.SetConnectionString(s);
+        c.SetConnectionTimeout(2);
+        const QString message = OpenFailure(c);
+        EXPECT_FALSE(message.isEmpty());
+        EXPECT_FALSE(message.contains(QStringLiteral("Heslo.Tajne-42"))) << message.toStdString();
     }
 }
 
