@@ -28,6 +28,8 @@ public:
     // Next line without its end; false at the end of the file.
     bool readLine(QString& line);
     bool atEnd();
+    // True when reading failed (as opposed to reaching the end of the file).
+    bool failed() const { return f_ && std::ferror(f_) != 0; }
     void close();
 
 private:
