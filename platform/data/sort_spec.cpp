@@ -3,6 +3,7 @@
 #include "platform/data/filter_support.h"
 #include "platform/data/filter_text.h"
 #include <cmath>
+#include <cstring>
 
 namespace platform::data {
 
@@ -157,6 +158,84 @@ int SortSpec::Compare(const RowView& a, const RowView& b) const
             return k.desc ? -c : c;
     }
     return 0;
+}
+
+namespace {
+
+// Unsigned form of a double with the same order; Compare's NaN (before numbers) maps to 1.
+quint64 OrderedBits(double v)
+{
+    if (std::isnan(v))
+        return 1;
+    if (v == 0)
+        v = 0; // -0 equals 0
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits & 0x8000000000000000ULL) ? ~bits : (bits | 0x8000000000000000ULL);
+}
+
+// The first folded code points in UTF-8 form after a leading 1 byte, padded with zero bytes:
+// byte order of UTF-8 is code-point order, and a shorter text sorts first, as in CompareFolded.
+quint64 TextPrefix(QStringView s)
+{
+    quint64 key = 1;
+    int bytes = 1;
+    auto put = [&](unsigned b) {
+        if (bytes < 8) {
+            key = (key << 8) | (b & 0xFF);
+            ++bytes;
+        }
+    };
+    const QChar* d = s.data();
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n && bytes < 8;) {
+        const char32_t c = detail::NextFolded(d, n, i);
+        if (c < 0x80) {
+            put(c);
+        } else if (c < 0x800) {
+            put(0xC0 | (c >> 6));
+            put(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            put(0xE0 | (c >> 12));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        } else {
+            put(0xF0 | (c >> 18));
+            put(0x80 | ((c >> 12) & 0x3F));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        }
+    }
+    return key << (8 * (8 - bytes));
+}
+
+} // namespace
+
+quint64 SortSpec::PrefixKey(const RowView& row) const
+{
+    if (!keys_ || keys_->empty())
+        return 0;
+    const Key& k = keys_->front();
+    quint64 key = 0; // Null: before every value
+    if (!row.isNull(k.col)) {
+        switch (k.type) {
+        case FieldType::Boolean:
+        case FieldType::Integer:
+            key = quint64(row.asInt(k.col)) ^ 0x8000000000000000ULL;
+            break;
+        case FieldType::Float:
+        case FieldType::Currency:
+        case FieldType::DateTime:
+            key = OrderedBits(row.asFloat(k.col));
+            break;
+        case FieldType::Text:
+            key = TextPrefix(row.asText(k.col));
+            break;
+        default:
+            return 0; // no summary: Compare decides every pair
+        }
+    }
+    return k.desc ? ~key : key;
 }
 
 QList<int> SortSpec::Columns() const

@@ -26,6 +26,11 @@ public:
     // Columns of the keys, in key order.
     QList<int> Columns() const;
 
+    // A 64-bit summary of the row's first key for fast sorting: when two rows' prefix keys
+    // differ, Compare orders them as the prefix keys do (unsigned); when they are equal, only
+    // Compare decides. (Texts contribute their first folded characters, numbers their value.)
+    quint64 PrefixKey(const RowView& row) const;
+
 private:
     struct Key {
         int col = -1;

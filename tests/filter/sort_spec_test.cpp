@@ -3,7 +3,9 @@
 #include "tests/filter/variant_rows.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <limits>
 #include <numeric>
+#include <random>
 
 using platform::data::DataError;
 using platform::data::SortSpec;
@@ -119,6 +121,42 @@ TEST(SortSpecTest, ColumnsListTheKeysAndCopiesShareThem)
     EXPECT_LT(copy.Compare(rows[2], rows[0]), 0); // Null name first
     EXPECT_LT(copy.Compare(rows[1], rows[5]), 0); // Alfa and ALFA, both 5: ID 2 before 6
     EXPECT_EQ(copy.Compare(rows[1], rows[1]), 0);
+}
+
+TEST(SortSpecTest, PrefixKeyNeverContradictsCompare)
+{
+    const QList<FieldInfo> fields = {{"T", FieldType::Text}, {"F", FieldType::Float}, {"I", FieldType::Integer}};
+    const QString pieces[] = {"a", "A", "alfabet", "ALFABE", QString::fromUtf8("ž"), QString::fromUtf8("Ž"),
+                              QString(QChar(0x017F)), "s", QString::fromUtf8("\xF0\x90\x90\x80"), QString(QChar(0)),
+                              QString(QChar(0xD801)), "~"};
+    const QVariant floats[] = {N, std::numeric_limits<double>::quiet_NaN(), -0.0, 0.0, -1e300, 1e-300, -1.5, 1.5,
+                               2.0, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    const QVariant ints[] = {N, std::numeric_limits<qint64>::min(), qint64(-1), qint64(0), qint64(1),
+                             std::numeric_limits<qint64>::max()};
+    std::mt19937 rng(11);
+    std::vector<QVariantList> values;
+    for (int r = 0; r < 300; ++r) {
+        QVariant text;
+        if (rng() % 8 != 0) {
+            QString t;
+            for (int n = int(rng() % 5); n > 0; --n)
+                t += pieces[rng() % std::size(pieces)];
+            text = t;
+        }
+        values.push_back({text, floats[rng() % std::size(floats)], ints[rng() % std::size(ints)]});
+    }
+    const auto rows = MakeRows(fields, values);
+    for (const char* text : {"T", "T DESC", "F", "F DESC", "I", "I DESC, T"}) {
+        const SortSpec spec = SortSpec::Parse(text, fields);
+        std::vector<quint64> keys;
+        for (const VariantRow& r : rows)
+            keys.push_back(spec.PrefixKey(r));
+        for (size_t a = 0; a < rows.size(); ++a)
+            for (size_t b = 0; b < rows.size(); ++b)
+                if (keys[a] < keys[b]) {
+                    ASSERT_LT(spec.Compare(rows[a], rows[b]), 0) << text << " rows " << a << ", " << b;
+                }
+    }
 }
 
 } // namespace
