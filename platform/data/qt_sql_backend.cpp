@@ -262,6 +262,11 @@ void QtSqlBackend::Query(const QString& sql, const Params& params, RowSink& sink
     QSqlQuery query(db_);
     query.setForwardOnly(forwardOnly_);
     Run(query, sql, params);
+    // Several statements: the rows are those of the first one that returns rows.
+    while (!query.isSelect() && query.nextResult()) {
+    }
+    if (query.lastError().isValid())
+        Fail(query.lastError());
     if (!query.isSelect())
         Fail(QStringLiteral("The command text does not return a set of rows."));
     Feed(query, sink);
@@ -310,11 +315,24 @@ qint64 QtSqlBackend::Execute(const QString& sql, const Params& params)
     QSqlQuery query(db_);
     query.setForwardOnly(true);
     Run(query, sql, params);
-    const qint64 rows = query.numRowsAffected();
+    // Several statements give one result each; an error in a later one shows only there.
+    qint64 rows = query.numRowsAffected();
     lastId_ = query.lastInsertId();
+    bool several = false;
+    while (query.nextResult()) {
+        several = true;
+        rows = qMax<qint64>(rows, 0) + qMax(query.numRowsAffected(), 0);
+        const QVariant id = query.lastInsertId();
+        if (id.isValid() && !id.isNull())
+            lastId_ = id;
+    }
+    const bool failed = query.lastError().isValid();
+    const QSqlError error = query.lastError();
     query.finish();
     AfterExecute(sql);
-    return StatementHasRowCount(sql) ? rows : -1;
+    if (failed)
+        Fail(error);
+    return StatementHasRowCount(sql) || (several && rows > 0) ? rows : -1;
 }
 
 QStringList QtSqlBackend::QueryTexts(const QString& sql, const Params& params)

@@ -98,6 +98,23 @@ TEST_F(MariaDbTest, AffectedRowsAndMinusOneForStructure)
     }
 }
 
+TEST_F(MariaDbTest, SeveralStatementsInOneText)
+{
+    auto c = Connect();
+    const QString t = Table();
+    EXPECT_EQ(c->Execute(QStringLiteral("CREATE TABLE %1 (a INT); INSERT INTO %1 VALUES (1); "
+                                        "INSERT INTO %1 VALUES (2), (3)")
+                             .arg(t)),
+              3);
+    // An error in a later statement is not lost, and the session stays in step.
+    EXPECT_THROW(c->Execute(QStringLiteral("INSERT INTO %1 VALUES (4); DELETE FROM %1_missing").arg(t)), DataError);
+    EXPECT_EQ(Scalar(*c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toLongLong(), 4);
+    // The rows of a text are those of its first statement that returns rows.
+    EXPECT_EQ(Scalar(*c, QStringLiteral("SET @kt_x = 5; SELECT @kt_x + 1")).toLongLong(), 6);
+    EXPECT_THROW(Rows(*c, QStringLiteral("SET @kt_x = 5; SELECT * FROM %1_missing").arg(t)), DataError);
+    EXPECT_EQ(Scalar(*c, QStringLiteral("SELECT 1")).toLongLong(), 1);
+}
+
 TEST_F(MariaDbTest, DataSetEditsReachTheServer)
 {
     auto c = Connect();
