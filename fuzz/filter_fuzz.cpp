@@ -115,6 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     std::abort(); // the order must be antisymmetric
                 if (&a == &b && ab != 0)
                     std::abort();
+                if (s.PrefixKey(FuzzRow(a)) < s.PrefixKey(FuzzRow(b)) && ab >= 0)
+                    std::abort(); // the prefix key never contradicts Compare
             }
         for (const Cells& a : kRows)
             for (const Cells& b : kRows)
