@@ -157,6 +157,19 @@ TEST_F(MariaDbTest, DataSetEditsReachTheServer)
     // Posting the row unchanged still finds it (matched rows count).
     ds.Edit();
     ds.Post();
+    // Dates, Booleans and Null travel as parameters of their own types.
+    ds.Edit();
+    ds.SetValue(QStringLiteral("born"), QDateTime(QDate(2011, 3, 15), QTime(0, 0)));
+    ds.SetValue(QStringLiteral("active"), true);
+    ds.SetValue(QStringLiteral("name"), QVariant());
+    ds.Post();
+    const auto beta = Rows(*c, QStringLiteral("SELECT DATE_FORMAT(born, '%Y-%m-%d'), active + 0, name IS NULL FROM %1 "
+                                              "WHERE amount = 99.5")
+                                   .arg(t));
+    ASSERT_EQ(beta.size(), 1);
+    EXPECT_EQ(beta[0][0].toString(), QStringLiteral("2011-03-15"));
+    EXPECT_EQ(beta[0][1].toLongLong(), 1);
+    EXPECT_EQ(beta[0][2].toLongLong(), 1);
 
     // Append: the server gives the key, the data set shows it.
     ds.Append();
