@@ -73,10 +73,10 @@ public:
                 m.hidden = s.hidden;
                 m.original = true;
                 m.header = src_.header;
-                SheetTable t = BuildSheetTable(s.cells, nullptr, src_.header, data.formats);
+                SheetTable t = BuildSheetTable(data, s, nullptr, src_.header);
                 m.originRow = t.originRow;
                 m.originCol = t.originCol;
-                createAndFill(m, t);
+                createAndFill(m, t, data);
                 tables_.push_back(m);
             }
             for (const WorkbookName& nm : data.names) {
@@ -92,8 +92,8 @@ public:
                 m.sheet = sheet->name;
                 m.namedRange = true;
                 m.header = src_.header;
-                SheetTable t = BuildSheetTable(sheet->cells, &nm, src_.header, data.formats);
-                createAndFill(m, t);
+                SheetTable t = BuildSheetTable(data, *sheet, &nm, src_.header);
+                createAndFill(m, t, data);
                 tables_.push_back(m);
             }
             names_ = data.names;
@@ -186,7 +186,7 @@ private:
         }
     }
 
-    void createAndFill(TableMeta& m, const SheetTable& t)
+    void createAndFill(TableMeta& m, const SheetTable& t, const WorkbookData& data)
     {
         if (t.columns.size() > size_t(kMaxTableColumns))
             throw DataError(QStringLiteral("The sheet '%1' has %2 columns; at most %3 can be read.")
@@ -222,7 +222,7 @@ private:
                 const int i = cell->col - t.originCol + 1;
                 if (i < 1 || i > ncol)
                     continue;
-                bindCell(st, i, *cell, t.columns[size_t(i - 1)].kind, scratch);
+                bindCell(st, i, *cell, t.columns[size_t(i - 1)].kind, data, scratch);
             }
             if (sqlite3_step(st) != SQLITE_DONE)
                 throw DataError(QString::fromUtf8(sqlite3_errmsg(db_)));
@@ -230,16 +230,17 @@ private:
         }
     }
 
-    static void bindCell(sqlite3_stmt* st, int i, const WorkbookCell& c, ColumnKind kind, QString& scratch)
+    static void bindCell(sqlite3_stmt* st, int i, const WorkbookCell& c, ColumnKind kind, const WorkbookData& data, QString& scratch)
     {
         if (c.kind == CellKind::Error)
             return;
         if (kind == ColumnKind::Text) {
             if (c.kind == CellKind::Text) {
-                sqlite3_bind_text16(st, i, c.text.utf16(), int(c.text.size() * 2), SQLITE_STATIC);
+                const QString& text = data.textOf(c);
+                sqlite3_bind_text16(st, i, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
                 return;
             }
-            scratch = CellAsText(c);
+            scratch = CellAsText(c, data);
             sqlite3_bind_text16(st, i, scratch.utf16(), int(scratch.size() * 2), SQLITE_TRANSIENT);
             return;
         }

@@ -13,17 +13,18 @@ enum class CellKind : unsigned char { Number, Text, Boolean, Date, Error };
 struct WorkbookCell {
     int row = 0;
     int col = 0;
-    CellKind kind = CellKind::Number;
     int format = -1;   // index into WorkbookData::formats, -1 for the general format
+    int formula = -1;  // index into the sheet's formulas (only when the reader was asked for details)
+    int text = -1;     // Text, Error (the code such as "#DIV/0!"): index into WorkbookData::strings
+    CellKind kind = CellKind::Number;
     double number = 0; // Number, Boolean (0/1), Date (day serial, 1900 system)
-    QString text;      // Text; Error: the error code such as "#DIV/0!"
-    QString formula;   // only when the reader was asked for details; without the "="
 };
 
 struct WorkbookSheet {
     QString name;
     bool hidden = false;
     std::vector<WorkbookCell> cells;
+    std::vector<QString> formulas; // formula texts without "="
 };
 
 // A workbook-level defined name that refers to one range of one sheet.
@@ -45,6 +46,18 @@ struct WorkbookData {
     std::vector<WorkbookSheet> sheets;
     std::vector<WorkbookName> names;
     std::vector<WorkbookFormat> formats;
+    std::vector<QString> strings; // texts of the cells (shared strings first)
+
+    const QString& textOf(const WorkbookCell& c) const
+    {
+        static const QString none;
+        return c.text >= 0 && size_t(c.text) < strings.size() ? strings[size_t(c.text)] : none;
+    }
+    int addString(const QString& s)
+    {
+        strings.push_back(s);
+        return int(strings.size() - 1);
+    }
 };
 
 // True when a number format code shows a date or a time: day, month, year, hour or second

@@ -17,7 +17,7 @@ bool Before(const WorkbookCell* a, const WorkbookCell* b)
 
 } // namespace
 
-QString CellAsText(const WorkbookCell& c)
+QString CellAsText(const WorkbookCell& c, const WorkbookData& data)
 {
     switch (c.kind) {
     case CellKind::Number:
@@ -30,9 +30,9 @@ QString CellAsText(const WorkbookCell& c)
         return c.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case CellKind::Text:
     case CellKind::Error:
-        return c.text;
+        return data.textOf(c);
     }
-    return c.text;
+    return data.textOf(c);
 }
 
 QString DeclaredType(ColumnKind kind)
@@ -65,9 +65,10 @@ bool IsValidSheetName(const QString& name)
     return true;
 }
 
-SheetTable BuildSheetTable(const std::vector<WorkbookCell>& all, const WorkbookName* range, bool header,
-                           const std::vector<WorkbookFormat>& formats)
+SheetTable BuildSheetTable(const WorkbookData& data, const WorkbookSheet& sheet, const WorkbookName* range, bool header)
 {
+    const std::vector<WorkbookCell>& all = sheet.cells;
+    const std::vector<WorkbookFormat>& formats = data.formats;
     SheetTable t;
     std::vector<const WorkbookCell*> cells;
     cells.reserve(range ? 0 : all.size());
@@ -112,7 +113,7 @@ SheetTable BuildSheetTable(const std::vector<WorkbookCell>& all, const WorkbookN
             if (c.col > lastCol)
                 continue;
             if (c.kind != CellKind::Error)
-                names[size_t(c.col - t.originCol)] = CellAsText(c).trimmed();
+                names[size_t(c.col - t.originCol)] = CellAsText(c, data).trimmed();
         }
     } else {
         while (k < cells.size() && cells[k]->row < t.firstDataRow)

@@ -30,14 +30,13 @@ struct SheetTable {
 };
 
 // range: a defined name's range, or null for the whole sheet.
-SheetTable BuildSheetTable(const std::vector<WorkbookCell>& cells, const WorkbookName* range, bool header,
-                           const std::vector<WorkbookFormat>& formats);
+SheetTable BuildSheetTable(const WorkbookData& data, const WorkbookSheet& sheet, const WorkbookName* range, bool header);
 
 // The declared SQLite type of a column kind: REAL affinity for numbers and dates, so a date
 // column keeps day serials.
 QString DeclaredType(ColumnKind kind);
 // A cell's value as text (mixed columns, header names).
-QString CellAsText(const WorkbookCell& cell);
+QString CellAsText(const WorkbookCell& cell, const WorkbookData& data);
 
 // The sheet a table name stands for ("List1$" -> "List1").
 QString SheetNameOf(const QString& table);

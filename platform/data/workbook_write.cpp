@@ -174,7 +174,7 @@ void WriteWorkbookFile(const QString& path, sqlite3* db, const std::vector<Sheet
                 for (const WorkbookSheet& s : original.sheets)
                     if (s.name == p.sheet) {
                         for (const WorkbookCell& c : s.cells)
-                            w.WriteCell(c, original.formats);
+                            w.WriteCell(c, original, s);
                         break;
                     }
                 continue;

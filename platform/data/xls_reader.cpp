@@ -75,7 +75,7 @@ WorkbookData ReadXlsFile(const QString& path)
                 case FREEXL_CELL_TEXT:
                 case FREEXL_CELL_SST_TEXT:
                     cell.kind = CellKind::Text;
-                    cell.text = QString::fromUtf8(v.value.text_value ? v.value.text_value : "");
+                    cell.text = data.addString(QString::fromUtf8(v.value.text_value ? v.value.text_value : ""));
                     break;
                 case FREEXL_CELL_DATE:
                 case FREEXL_CELL_DATETIME:

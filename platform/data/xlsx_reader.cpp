@@ -1,11 +1,14 @@
 #include "platform/data/xlsx_reader.h"
 #include "platform/data/data_error.h"
 #include "platform/data/value_convert.h"
+#include "platform/data/xlsx_scan.h"
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
 #include <zip.h>
+#include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace platform::data {
@@ -152,26 +155,20 @@ QString DecodeEscapes(QString s)
     return out;
 }
 
-// The text of <si> or <is>: every <t>, phonetic runs left out. The reader stands on the start.
-QString ReadRichText(QXmlStreamReader& xml)
+// The text of <si> or <is>: every <t>, phonetic runs left out. The scanner stands on the start.
+QString ReadRichText(XmlScan& x, std::string_view element)
 {
     QString text;
-    int depth = 0;
-    while (!xml.atEnd()) {
-        const auto tok = xml.readNext();
-        if (tok == QXmlStreamReader::StartElement) {
-            if (xml.name() == QLatin1StringView("t")) {
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            } else if (xml.name() == QLatin1StringView("rPh")) {
-                xml.skipCurrentElement();
-            } else {
-                ++depth;
-            }
-        } else if (tok == QXmlStreamReader::EndElement) {
-            if (depth == 0)
+    for (XmlScan::Token t; (t = x.next()) != XmlScan::End && t != XmlScan::Error;) {
+        if (t == XmlScan::EndTag) {
+            if (x.name() == element)
                 break;
-            --depth;
+            continue;
         }
+        if (x.name() == "t")
+            text += x.text();
+        else if (x.name() == "rPh")
+            x.skip();
     }
     return DecodeEscapes(std::move(text));
 }
@@ -251,6 +248,7 @@ public:
         const QHash<QString, QString> rels = readRels();
         readStyles();
         readSharedStrings();
+        sharedCount_ = int(data_.strings.size());
         for (const SheetRef& r : refs) {
             WorkbookSheet sheet;
             sheet.name = r.name;
@@ -368,159 +366,185 @@ private:
         const auto bytes = zip_.read(QStringLiteral("xl/sharedStrings.xml"), opt_.maxEntryBytes);
         if (!bytes)
             return;
-        QXmlStreamReader xml(*bytes);
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
+        XmlScan x(bytes->constData(), size_t(bytes->size()));
+        for (XmlScan::Token t; (t = x.next()) != XmlScan::End && t != XmlScan::Error;) {
+            if (t != XmlScan::StartTag)
                 continue;
-            if (xml.name() == QLatin1StringView("sst")) {
-                const int count = AttrValue(xml.attributes(), QLatin1StringView("uniqueCount")).toInt();
+            if (x.name() == "sst") {
+                int count = 0;
+                const auto v = x.attr("uniqueCount");
+                std::from_chars(v.data(), v.data() + v.size(), count);
                 if (count > 0 && count < 10'000'000)
-                    strings_.reserve(count);
-            } else if (xml.name() == QLatin1StringView("si")) {
-                strings_.push_back(ReadRichText(xml));
+                    data_.strings.reserve(size_t(count));
+            } else if (x.name() == "si") {
+                data_.strings.push_back(x.selfClosing() ? QString() : ReadRichText(x, "si"));
             }
         }
-        CheckXml(xml, QStringLiteral("xl/sharedStrings.xml"));
+        if (!x.ok())
+            Damaged(QStringLiteral("xl/sharedStrings.xml: %1").arg(x.error()));
     }
 
     void readSheet(const QByteArray& bytes, const QString& part, WorkbookSheet& sheet)
     {
-        QXmlStreamReader xml(bytes);
+        XmlScan x(bytes.constData(), size_t(bytes.size()));
+        sheet.cells.reserve(size_t(bytes.size() / 48));
         int row = -1;
         int col = -1;
         bool inData = false;
-        while (!xml.atEnd()) {
-            const auto tok = xml.readNext();
-            if (tok == QXmlStreamReader::EndElement && xml.name() == QLatin1StringView("sheetData"))
-                inData = false;
-            if (tok != QXmlStreamReader::StartElement)
+        for (XmlScan::Token t; (t = x.next()) != XmlScan::End && t != XmlScan::Error;) {
+            const std::string_view n = x.name();
+            if (t == XmlScan::EndTag) {
+                if (n == "sheetData")
+                    inData = false;
                 continue;
-            const auto n = xml.name();
-            if (n == QLatin1StringView("sheetData")) {
-                inData = true;
+            }
+            if (n == "sheetData") {
+                inData = !x.selfClosing();
             } else if (!inData) {
                 continue;
-            } else if (n == QLatin1StringView("row")) {
-                const auto r = xml.attributes().value(QLatin1StringView("r"));
-                if (r.isEmpty()) {
+            } else if (n == "row") {
+                const auto r = x.attr("r");
+                if (r.empty()) {
                     ++row;
                 } else {
-                    bool ok = false;
-                    const int v = r.toInt(&ok);
-                    if (!ok || v < 1 || v > kMaxSheetRows)
-                        Damaged(QStringLiteral("%1: bad row number %2").arg(part, r.toString()));
+                    int v = 0;
+                    const auto res = std::from_chars(r.data(), r.data() + r.size(), v);
+                    if (res.ec != std::errc() || res.ptr != r.data() + r.size() || v < 1 || v > kMaxSheetRows)
+                        Damaged(QStringLiteral("%1: bad row number %2").arg(part, QString::fromUtf8(r.data(), qsizetype(std::min<size_t>(r.size(), 20)))));
                     row = v - 1;
                 }
                 if (row >= kMaxSheetRows)
                     Damaged(QStringLiteral("%1: too many rows").arg(part));
                 col = -1;
-            } else if (n == QLatin1StringView("c")) {
-                readCell(xml, part, sheet, row, col);
+            } else if (n == "c") {
+                readCell(x, part, sheet, row, col);
             }
         }
-        CheckXml(xml, part);
+        if (!x.ok())
+            Damaged(QStringLiteral("%1: %2").arg(part, x.error()));
     }
 
-    void readCell(QXmlStreamReader& xml, const QString& part, WorkbookSheet& sheet, int& row, int& col)
+    // "B12" in bytes (the common case without "$"), else through the general reader.
+    static bool ParseRef(std::string_view ref, int& row, int& col)
     {
-        const auto attrs = xml.attributes();
-        QStringView ref, type, style;
-        for (const auto& a : attrs) {
-            const auto an = a.name();
-            if (an == QLatin1StringView("r"))
-                ref = a.value();
-            else if (an == QLatin1StringView("t"))
-                type = a.value();
-            else if (an == QLatin1StringView("s"))
-                style = a.value();
+        size_t i = 0;
+        int c = 0, r = 0;
+        while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z' && i < 3)
+            c = c * 26 + (ref[i++] - 'A' + 1);
+        const size_t digits = i;
+        while (i < ref.size() && ref[i] >= '0' && ref[i] <= '9' && i - digits < 7)
+            r = r * 10 + (ref[i++] - '0');
+        if (digits > 0 && i > digits && i == ref.size() && r >= 1 && r <= kMaxSheetRows && c <= kMaxSheetColumns) {
+            row = r - 1;
+            col = c - 1;
+            return true;
         }
+        return ParseCellReference(QString::fromLatin1(ref.data(), qsizetype(std::min<size_t>(ref.size(), 32))), row, col)
+            && ref.size() <= 32;
+    }
+
+    static QString Cut(std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(std::min<size_t>(v.size(), 40))); }
+
+    void readCell(XmlScan& x, const QString& part, WorkbookSheet& sheet, int& row, int& col)
+    {
+        const std::string_view ref = x.attr("r");
+        const std::string_view type = x.attr("t");
+        const std::string_view style = x.attr("s");
         int r = row < 0 ? 0 : row, c = col + 1;
-        if (!ref.isEmpty() && !ParseCellReference(ref, r, c))
-            Damaged(QStringLiteral("%1: bad cell reference %2").arg(part, ref.toString()));
+        if (!ref.empty() && !ParseRef(ref, r, c))
+            Damaged(QStringLiteral("%1: bad cell reference %2").arg(part, Cut(ref)));
         if (c >= kMaxSheetColumns)
             Damaged(QStringLiteral("%1: too many columns").arg(part));
         row = r;
         col = c;
         int format = -1;
-        if (!style.isEmpty()) {
-            bool ok = false;
-            format = style.toInt(&ok);
-            if (!ok || format < 0 || format >= int(data_.formats.size()))
+        if (!style.empty()) {
+            const auto res = std::from_chars(style.data(), style.data() + style.size(), format);
+            if (res.ec != std::errc() || format < 0 || format >= int(data_.formats.size()))
                 format = -1;
         }
-        const QString t = type.toString();
-        QString value, formula, inlineText;
+        const std::string typeText(type);
+        QString formula, inlineText;
         bool hasValue = false, hasInline = false;
-        while (!xml.atEnd()) {
-            const auto tok = xml.readNext();
-            if (tok == QXmlStreamReader::EndElement && xml.name() == QLatin1StringView("c"))
-                break;
-            if (tok != QXmlStreamReader::StartElement)
-                continue;
-            const auto n = xml.name();
-            if (n == QLatin1StringView("v")) {
-                value = xml.readElementText();
-                hasValue = true;
-            } else if (n == QLatin1StringView("f")) {
-                const bool shared = xml.attributes().value(QLatin1StringView("t")) == QLatin1StringView("shared");
-                const QString f = xml.readElementText();
-                if (opt_.details && !shared)
-                    formula = f;
-            } else if (n == QLatin1StringView("is")) {
-                inlineText = ReadRichText(xml);
-                hasInline = true;
-            } else {
-                xml.skipCurrentElement();
+        value_.clear();
+        if (!x.selfClosing()) {
+            for (XmlScan::Token t; (t = x.next()) != XmlScan::End && t != XmlScan::Error;) {
+                const std::string_view n = x.name();
+                if (t == XmlScan::EndTag) {
+                    if (n == "c")
+                        break;
+                    Damaged(QStringLiteral("%1: cell %2 is not closed").arg(part, ColumnLetters(c) + QString::number(r + 1)));
+                }
+                if (n == "v") {
+                    const std::string_view v = x.rawText(buffer_);
+                    value_.assign(v.data(), v.size());
+                    hasValue = true;
+                } else if (n == "f") {
+                    const bool shared = x.attr("t") == "shared";
+                    if (opt_.details && !shared)
+                        formula = x.text();
+                    else
+                        x.skip();
+                } else if (n == "is") {
+                    inlineText = x.selfClosing() ? QString() : ReadRichText(x, "is");
+                    hasInline = true;
+                } else {
+                    x.skip();
+                }
             }
         }
-        if (xml.hasError())
+        if (!x.ok())
             return; // reported by the caller
         WorkbookCell cell;
         cell.row = r;
         cell.col = c;
         cell.format = format;
-        cell.formula = formula;
-        if (t == QLatin1StringView("s")) {
+        if (!formula.isEmpty()) {
+            cell.formula = int(sheet.formulas.size());
+            sheet.formulas.push_back(formula);
+        }
+        const std::string_view value = Trim(value_);
+        if (typeText == "s") {
             if (!hasValue)
                 return;
-            bool ok = false;
-            const int idx = value.toInt(&ok);
-            if (!ok || idx < 0 || idx >= int(strings_.size()))
+            int idx = -1;
+            const auto res = std::from_chars(value.data(), value.data() + value.size(), idx);
+            if (res.ec != std::errc() || res.ptr != value.data() + value.size() || idx < 0 || idx >= sharedCount_)
                 Damaged(QStringLiteral("%1: cell %2 names a missing shared string").arg(part, ColumnLetters(c) + QString::number(r + 1)));
             cell.kind = CellKind::Text;
-            cell.text = strings_[size_t(idx)];
-        } else if (t == QLatin1StringView("inlineStr")) {
+            cell.text = idx;
+        } else if (typeText == "inlineStr") {
             if (!hasInline && !hasValue)
                 return;
             cell.kind = CellKind::Text;
-            cell.text = hasInline ? inlineText : DecodeEscapes(value);
-        } else if (t == QLatin1StringView("str")) {
+            cell.text = data_.addString(hasInline ? inlineText : DecodeEscapes(QString::fromUtf8(value_.data(), qsizetype(value_.size()))));
+        } else if (typeText == "str") {
             if (!hasValue)
                 return;
             cell.kind = CellKind::Text;
-            cell.text = DecodeEscapes(value);
-        } else if (t == QLatin1StringView("b")) {
+            cell.text = data_.addString(DecodeEscapes(QString::fromUtf8(value_.data(), qsizetype(value_.size()))));
+        } else if (typeText == "b") {
             if (!hasValue)
                 return;
             cell.kind = CellKind::Boolean;
-            cell.number = value.trimmed() == QLatin1StringView("1") ? 1 : 0;
-        } else if (t == QLatin1StringView("e")) {
+            cell.number = value == "1" || value == "true" ? 1 : 0;
+        } else if (typeText == "e") {
             cell.kind = CellKind::Error;
-            cell.text = value;
-        } else if (t == QLatin1StringView("d")) {
+            cell.text = data_.addString(QString::fromUtf8(value.data(), qsizetype(value.size())));
+        } else if (typeText == "d") {
             if (!hasValue)
                 return;
             double serial = 0;
-            if (!ParseIsoDateTime(value.trimmed(), serial))
-                Damaged(QStringLiteral("%1: bad date %2").arg(part, value.left(40)));
+            if (!ParseIsoDateTime(QString::fromUtf8(value.data(), qsizetype(value.size())), serial))
+                Damaged(QStringLiteral("%1: bad date %2").arg(part, Cut(value)));
             cell.kind = CellKind::Date;
             cell.number = serial;
         } else {
             if (!hasValue)
                 return; // an empty cell that only carries a style
-            bool ok = false;
-            const double v = QStringView(value).trimmed().toDouble(&ok);
-            if (!ok)
+            double v = 0;
+            const auto res = std::from_chars(value.data(), value.data() + value.size(), v);
+            if (res.ec != std::errc() || res.ptr != value.data() + value.size() || !std::isfinite(v))
                 Damaged(QStringLiteral("%1: cell %2 holds no number").arg(part, ColumnLetters(c) + QString::number(r + 1)));
             cell.number = v;
             if (format >= 0 && isDate_[size_t(format)]) {
@@ -532,10 +556,20 @@ private:
         sheet.cells.push_back(std::move(cell));
     }
 
+    static std::string_view Trim(std::string_view v)
+    {
+        while (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '\n' || v.front() == '\r'))
+            v.remove_prefix(1);
+        while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\n' || v.back() == '\r'))
+            v.remove_suffix(1);
+        return v;
+    }
+
     const ZipPackage& zip_;
     const XlsxReadOptions& opt_;
     WorkbookData data_;
-    std::vector<QString> strings_;
+    int sharedCount_ = 0; // the shared strings lead data_.strings
+    std::string value_, buffer_;
     std::vector<bool> isDate_;
     bool date1904_ = false;
 };

@@ -99,17 +99,20 @@ void XlsxWriter::WriteBoolean(int row, int col, bool value)
     check(worksheet_write_boolean(ws_, lxw_row_t(row), lxw_col_t(col), value ? 1 : 0, nullptr), row, col);
 }
 
-void XlsxWriter::WriteCell(const WorkbookCell& c, const std::vector<WorkbookFormat>& formats)
+void XlsxWriter::WriteCell(const WorkbookCell& c, const WorkbookData& data, const WorkbookSheet& sheet)
 {
+    const auto& formats = data.formats;
+    const auto& formulas = sheet.formulas;
+    const QString& text = data.textOf(c);
     const WorkbookFormat* f = c.format >= 0 && c.format < int(formats.size()) ? &formats[size_t(c.format)] : nullptr;
     const auto r = lxw_row_t(c.row);
     const auto col = lxw_col_t(c.col);
-    if (!c.formula.isEmpty()) {
-        const QByteArray fx = c.formula.toUtf8();
+    if (c.formula >= 0 && c.formula < int(formulas.size())) {
+        const QByteArray fx = formulas[size_t(c.formula)].toUtf8();
         switch (c.kind) {
         case CellKind::Text:
         case CellKind::Error:
-            check(worksheet_write_formula_str(ws_, r, col, fx.constData(), formatFor(f, false, 0), c.text.toUtf8().constData()), c.row, c.col);
+            check(worksheet_write_formula_str(ws_, r, col, fx.constData(), formatFor(f, false, 0), text.toUtf8().constData()), c.row, c.col);
             return;
         default:
             check(worksheet_write_formula_num(ws_, r, col, fx.constData(), formatFor(f, c.kind == CellKind::Date, c.number), c.number),
@@ -125,13 +128,13 @@ void XlsxWriter::WriteCell(const WorkbookCell& c, const std::vector<WorkbookForm
         WriteDate(c.row, c.col, c.number, f);
         return;
     case CellKind::Text:
-        WriteText(c.row, c.col, c.text);
+        WriteText(c.row, c.col, text);
         return;
     case CellKind::Boolean:
         WriteBoolean(c.row, c.col, c.number != 0);
         return;
     case CellKind::Error: {
-        const QByteArray e = c.text.toUtf8();
+        const QByteArray e = text.toUtf8();
         check(worksheet_write_formula_str(ws_, r, col, e.constData(), nullptr, e.constData()), c.row, c.col);
         return;
     }

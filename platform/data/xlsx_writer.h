@@ -28,8 +28,8 @@ public:
     void WriteDate(int row, int col, double serial, const WorkbookFormat* format = nullptr);
     void WriteText(int row, int col, const QString& text);
     void WriteBoolean(int row, int col, bool value);
-    // A cell as a reader delivered it, with its format (from formats) and formula.
-    void WriteCell(const WorkbookCell& cell, const std::vector<WorkbookFormat>& formats);
+    // A cell as a reader delivered it, with its number format and formula.
+    void WriteCell(const WorkbookCell& cell, const WorkbookData& data, const WorkbookSheet& sheet);
     // A workbook-level name ("Data", "'List 1'!$A$1:$C$9", without "=").
     void DefineName(const QString& name, const QString& refersTo);
     // Writes the file; throws DataError when it cannot be written.

@@ -210,7 +210,7 @@ TEST_F(WorkbookRead, FormulasErrorsLongTextsAndInlineStrings)
     WorkbookData data = ReadXlsxFile(path);
     ASSERT_EQ(data.sheets.size(), 1u);
     ASSERT_EQ(data.sheets[0].cells.size(), 2u);
-    EXPECT_EQ(data.sheets[0].cells[1].text.size(), 32767);
+    EXPECT_EQ(data.textOf(data.sheets[0].cells[1]).size(), 32767);
 }
 
 TEST_F(WorkbookRead, HandMadePackageCellKinds)
@@ -247,7 +247,7 @@ TEST_F(WorkbookRead, HandMadePackageCellKinds)
     WorkbookData data = ReadXlsxFile(path);
     ASSERT_EQ(data.sheets.size(), 1u);
     EXPECT_EQ(data.sheets[0].cells[4].kind, CellKind::Error);
-    EXPECT_EQ(data.sheets[0].cells[4].text, QStringLiteral("#DIV/0!"));
+    EXPECT_EQ(data.textOf(data.sheets[0].cells[4]), QStringLiteral("#DIV/0!"));
     EXPECT_EQ(data.sheets[0].cells[5].kind, CellKind::Date);
     EXPECT_DOUBLE_EQ(data.sheets[0].cells[5].number, 1 + 1462);
 }

@@ -107,7 +107,8 @@ TEST_F(WorkbookWrite, UnchangedSheetsKeepFormulasFormatsAndDates)
     EXPECT_EQ(data.formats[size_t(keep.cells[2].format)].code, "#,##0.00");
     EXPECT_EQ(keep.cells[3].kind, CellKind::Date);
     EXPECT_DOUBLE_EQ(keep.cells[3].number, Serial(2020, 2, 29));
-    EXPECT_EQ(keep.cells[4].formula, "A2*2");
+    ASSERT_GE(keep.cells[4].formula, 0);
+    EXPECT_EQ(keep.formulas[size_t(keep.cells[4].formula)], "A2*2");
     EXPECT_DOUBLE_EQ(keep.cells[4].number, 2469);
     EXPECT_EQ(data.sheets[1].cells[1].number, 2);
 }
