@@ -89,8 +89,8 @@ SheetTable BuildSheetTable(const WorkbookData& data, const WorkbookSheet& sheet,
     if (range) {
         t.originRow = range->row1;
         t.originCol = range->col1;
-        // A range of whole columns ends with the data; a finite one is taken as it is.
-        lastRow = range->row2 >= kMaxSheetRows - 1 ? std::max(maxRow, range->row1) : range->row2;
+        // Rows end with the data; a range of whole rows is as wide as its data.
+        lastRow = std::min(range->row2, std::max(maxRow, range->row1)); // empty rows at the end are left out
         lastCol = range->col2 - range->col1 >= 2000 ? std::max(maxCol, range->col1) : range->col2;
     } else if (cells.empty()) {
         lastRow = lastCol = 0;

@@ -22,7 +22,33 @@ constexpr double kDate1904Offset = 1462; // days between the 1900 and 1904 date 
     throw DataError(QStringLiteral("The workbook is damaged or is not an Excel workbook (%1).").arg(what));
 }
 
-class ZipPackage {
+// The parts of a package by name.
+class Package {
+public:
+    virtual ~Package() = default;
+    virtual bool has(const QString& name) const = 0;
+    virtual std::optional<QByteArray> read(const QString& name, qint64 limit) const = 0;
+};
+
+class PartsPackage final : public Package {
+public:
+    explicit PartsPackage(const QHash<QString, QByteArray>& parts) : parts_(parts) {}
+    bool has(const QString& name) const override { return parts_.contains(name); }
+    std::optional<QByteArray> read(const QString& name, qint64 limit) const override
+    {
+        auto it = parts_.constFind(name);
+        if (it == parts_.constEnd())
+            return std::nullopt;
+        if (it->size() > limit)
+            throw DataError(QStringLiteral("The workbook part %1 is too large to be read.").arg(name));
+        return *it;
+    }
+
+private:
+    const QHash<QString, QByteArray>& parts_;
+};
+
+class ZipPackage final : public Package {
 public:
     explicit ZipPackage(const QString& path)
     {
@@ -57,9 +83,9 @@ public:
     ZipPackage(const ZipPackage&) = delete;
     ZipPackage& operator=(const ZipPackage&) = delete;
 
-    bool has(const QString& name) const { return locate(name) >= 0; }
+    bool has(const QString& name) const override { return locate(name) >= 0; }
 
-    std::optional<QByteArray> read(const QString& name, qint64 limit) const
+    std::optional<QByteArray> read(const QString& name, qint64 limit) const override
     {
         const zip_int64_t idx = locate(name);
         if (idx < 0)
@@ -234,7 +260,7 @@ struct SheetRef {
 
 class Reader {
 public:
-    Reader(const ZipPackage& zip, const XlsxReadOptions& opt) : zip_(zip), opt_(opt) {}
+    Reader(const Package& zip, const XlsxReadOptions& opt) : zip_(zip), opt_(opt) {}
 
     WorkbookData run()
     {
@@ -565,7 +591,7 @@ private:
         return v;
     }
 
-    const ZipPackage& zip_;
+    const Package& zip_;
     const XlsxReadOptions& opt_;
     WorkbookData data_;
     int sharedCount_ = 0; // the shared strings lead data_.strings
@@ -586,6 +612,12 @@ WorkbookData ReadXlsxBuffer(const QByteArray& data, const XlsxReadOptions& optio
 {
     ZipPackage zip(data);
     return Reader(zip, options).run();
+}
+
+WorkbookData ReadXlsxParts(const QHash<QString, QByteArray>& parts, const XlsxReadOptions& options)
+{
+    PartsPackage package(parts);
+    return Reader(package, options).run();
 }
 
 bool XlsxHasWorkbookPart(const QString& path)
