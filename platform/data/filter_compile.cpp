@@ -235,7 +235,8 @@ private:
         // Field name: bracketed, or words up to the operator.
         const Token& first = lex_.Peek();
         QString name;
-        if (first.kind == Tok::Bracket) {
+        const bool bracketed = first.kind == Tok::Bracket;
+        if (bracketed) {
             name = lex_.Take().text;
         } else if (first.kind == Tok::Word && !IsKeyword(first, "AND") && !IsKeyword(first, "OR")
                    && !IsKeyword(first, "LIKE")) {
@@ -251,8 +252,16 @@ private:
             Fail(QStringLiteral("Chybí název pole na pozici %1").arg(Position(first.pos)));
         }
         const int col = FindField(fields_, name);
-        if (col < 0)
+        if (col < 0) {
+            // "NAZEV IS NULL", "NAZEV NOT LIKE ...": a known field followed by words, no operator.
+            for (qsizetype cut = bracketed ? -1 : name.lastIndexOf(u' '); cut > 0;
+                 cut = name.lastIndexOf(u' ', cut - 1)) {
+                const QString head = name.left(cut).trimmed();
+                if (FindField(fields_, head) >= 0)
+                    Fail(QStringLiteral("Chybí porovnávací operátor za polem '%1'").arg(head));
+            }
             Fail(QStringLiteral("Neznámé pole '%1' ve filtru").arg(name));
+        }
 
         // Operator.
         const Token opTok = lex_.Peek();

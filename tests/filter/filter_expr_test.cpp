@@ -159,9 +159,12 @@ TEST_F(FilterExprTest, BadExpressionsSayWhatIsWrong)
     const ErrorCase cases[] = {
         {"NEZNAME = 1", "Neznámé pole 'NEZNAME' ve filtru"},
         {"[Cena x] = 1", "Neznámé pole 'Cena x' ve filtru"},
-        {"ID != 1", "Neznámé pole 'ID !' ve filtru"},
+        {"ID != 1", "Chybí porovnávací operátor za polem 'ID'"},
         {"NAZEV 'A'", "Chybí porovnávací operátor za polem 'NAZEV'"},
         {"NAZEV = 'A' AND ID", "Chybí porovnávací operátor za polem 'ID'"},
+        {"NAZEV IS NULL", "Chybí porovnávací operátor za polem 'NAZEV'"},
+        {"Cena celkem NOT LIKE 'A*'", "Chybí porovnávací operátor za polem 'Cena celkem'"},
+        {"NAZEV = \"abc\"", "Neplatná hodnota \"abc\" za polem 'NAZEV' (text patří do apostrofů)"},
         {"NAZEV =", "Chybí hodnota za operátorem = u pole 'NAZEV'"},
         {"NAZEV LIKE )", "Chybí hodnota za operátorem LIKE u pole 'NAZEV'"},
         {"NAZEV = 'abc", "Neukončený text v apostrofech na pozici 9"},

@@ -3,7 +3,14 @@
 #include "platform/data/field_types.h"
 #include "platform/os/day_serial.h"
 #include <QDateTime>
+#include <ostream>
 #include <vector>
+
+// Readable texts in test failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace filter_test {
 
