@@ -25,6 +25,51 @@ QString Quote(const QString& name)
     return u'"' + n.replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
+// sum() as the Jet provider has it: a text value is a type mismatch, not a zero.
+struct SumState {
+    double real = 0;
+    qint64 integer = 0;
+    bool any = false;
+    bool allInteger = true;
+};
+
+void SumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!s)
+        return;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        return;
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_value_int64(argv[0]);
+        if (s->allInteger && __builtin_add_overflow(s->integer, v, &s->integer))
+            s->allInteger = false;
+        s->real += double(v);
+        break;
+    }
+    case SQLITE_FLOAT:
+        s->allInteger = false;
+        s->real += sqlite3_value_double(argv[0]);
+        break;
+    default:
+        sqlite3_result_error(ctx, "Data type mismatch in criteria expression: sum() of a text value.", -1);
+        return;
+    }
+    s->any = true;
+}
+
+void SumFinal(sqlite3_context* ctx)
+{
+    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || !s->any)
+        sqlite3_result_null(ctx);
+    else if (s->allInteger)
+        sqlite3_result_int64(ctx, s->integer);
+    else
+        sqlite3_result_double(ctx, s->real);
+}
+
 class WorkbookBackend final : public Backend {
 public:
     explicit WorkbookBackend(const WorkbookSource& src) : src_(src)
@@ -36,6 +81,7 @@ public:
         }
         db_ = db;
         inner_ = MakeSQLiteBackend(db, src.commandTimeout);
+        sqlite3_create_function_v2(db_, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, SumStep, SumFinal, nullptr);
         sqlite3_set_authorizer(db_, &WorkbookBackend::Authorize, this);
     }
 

@@ -14,6 +14,7 @@
 // included, is a text column (numbers in their shortest form, dates as yyyy-mm-dd hh:mm:ss,
 // Booleans TRUE/FALSE). Error cells read as Null; formula cells give their cached values.
 // With HDR=No in the extended properties every row is a record and the columns are F1...
+// sum() refuses text values (a type mismatch, as with the Jet provider) instead of adding 0.
 #include "platform/data/backend.h"
 #include "platform/data/workbook_model.h"
 

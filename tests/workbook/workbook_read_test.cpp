@@ -121,6 +121,11 @@ TEST_F(WorkbookRead, SelectWithBracketsWhereSumTopAndDates)
     ASSERT_EQ(s.RowCount(), 1);
     EXPECT_DOUBLE_EQ(s.realAt(0, 0), 40.75);
 
+    // A text column cannot be added, as with the Jet provider.
+    EXPECT_THROW(Select(conn, "SELECT sum(Name) as CS FROM [List1$]"), DataError);
+    RowStore none = Select(conn, "SELECT sum(Amount) as CS FROM [List1$] WHERE ID > 99");
+    EXPECT_TRUE(none.isNull(0, 0));
+
     RowStore o = Select(conn, "SELECT TOP 1 [Name] FROM [List1$] WHERE Amount > 15 ORDER BY Amount DESC");
     ASSERT_EQ(o.RowCount(), 1);
     EXPECT_EQ(o.textAt(0, 0), QStringLiteral("Gama"));
