@@ -21,8 +21,8 @@ constexpr GlyphEntry kGlyphs[] = {
     {"webdings", u'r', u"\u2715"},   // cross
     {"webdings", u'x', u"\u2715"},   // cross: close
     {"wingdings", u'\u00DC', u"\u21E9"}, // down arrow into the table: import
-    {"wingdings", u',', u"\u2398"},  // copy to the clipboard
-    {"wingdings", u'=', u"\u2B73"},  // down arrow to a bar: save
+    {"wingdings", u',', u"\u2750"},  // copy to the clipboard (drawn by the DejaVu fonts)
+    {"wingdings", u'=', u"\u2913"},  // down arrow to a bar: save (drawn by the DejaVu fonts)
 };
 
 } // namespace
