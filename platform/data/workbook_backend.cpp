@@ -139,6 +139,8 @@ public:
                 m.namedRange = true;
                 m.header = src_.header;
                 SheetTable t = BuildSheetTable(data, *sheet, &nm, src_.header);
+                if (t.columns.size() > size_t(kMaxTableColumns))
+                    continue; // a name over more columns than a table can have is not offered
                 createAndFill(m, t, data);
                 tables_.push_back(m);
             }

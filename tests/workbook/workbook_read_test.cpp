@@ -317,6 +317,21 @@ TEST_F(WorkbookRead, BadInputGivesClearErrors)
     }
 }
 
+TEST_F(WorkbookRead, SheetWiderThanATableIsRefusedClearly)
+{
+    const QString p = MakeWorkbook(dir.file("wide.xlsx"), [](lxw_workbook* wb) {
+        lxw_worksheet* s = workbook_add_worksheet(wb, "W");
+        worksheet_write_string(s, 0, 0, "A", nullptr);
+        worksheet_write_string(s, 0, 16383, "XFD", nullptr);
+    });
+    try {
+        open(p);
+        ADD_FAILURE() << "opened";
+    } catch (const DataError& e) {
+        EXPECT_TRUE(e.message().contains("16384 columns; at most 2000")) << e.message().toStdString();
+    }
+}
+
 TEST_F(WorkbookRead, PasswordProtectedWorkbookIsRefusedClearly)
 {
     // An encrypted package is a compound file holding EncryptionInfo and EncryptedPackage.
