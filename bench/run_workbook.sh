@@ -15,7 +15,7 @@ if ! /usr/bin/python3 -c "import openpyxl" 2>/dev/null; then
   $SUDO apt-get install -y -q --no-install-recommends python3-openpyxl >/dev/null
 fi
 
-cmake --build "$BUILD_DIR" --target bench_workbook >/dev/null
+cmake --build "$BUILD_DIR" --target bench_workbook >/dev/null 2>&1 || { echo "bench: building bench_workbook failed" >&2; exit 1; }
 BIN="$BUILD_DIR/bin/bench_workbook"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

@@ -101,12 +101,14 @@ public:
         zip_file_t* f = zip_fopen_index(za_, zip_uint64_t(idx), 0);
         if (!f)
             Damaged(QStringLiteral("cannot open %1: %2").arg(name, QString::fromUtf8(zip_strerror(za_))));
+        // Read straight into the buffer; the stated size is only a hint (capped), the data decides.
         QByteArray out;
-        if (st.valid & ZIP_STAT_SIZE)
-            out.reserve(qsizetype(std::min<zip_uint64_t>(st.size, 64u << 20)));
-        char buf[65536];
+        qsizetype used = 0;
+        out.resize(qsizetype(std::min<zip_uint64_t>((st.valid & ZIP_STAT_SIZE) ? st.size + 1 : 65536, 64u << 20)) + 1);
         for (;;) {
-            const zip_int64_t n = zip_fread(f, buf, sizeof buf);
+            if (used == out.size())
+                out.resize(std::min<qsizetype>(out.size() * 2, qsizetype(limit) + 1));
+            const zip_int64_t n = zip_fread(f, out.data() + used, zip_uint64_t(out.size() - used));
             if (n < 0) {
                 const QString msg = QString::fromUtf8(zip_error_strerror(zip_file_get_error(f)));
                 zip_fclose(f);
@@ -114,13 +116,14 @@ public:
             }
             if (n == 0)
                 break;
-            if (out.size() + n > limit) {
+            used += qsizetype(n);
+            if (used > limit) {
                 zip_fclose(f);
                 throw DataError(QStringLiteral("The workbook part %1 is too large to be read.").arg(name));
             }
-            out.append(buf, qsizetype(n));
         }
         zip_fclose(f);
+        out.resize(used);
         return out;
     }
 
@@ -413,7 +416,7 @@ private:
     void readSheet(const QByteArray& bytes, const QString& part, WorkbookSheet& sheet)
     {
         XmlScan x(bytes.constData(), size_t(bytes.size()));
-        sheet.cells.reserve(size_t(bytes.size() / 48));
+        sheet.cells.reserve(size_t(bytes.size() / 20)); // a cell takes 20 bytes of XML at least
         int row = -1;
         int col = -1;
         bool inData = false;
