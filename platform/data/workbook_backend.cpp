@@ -177,8 +177,21 @@ public:
     }
 
     QVariant LastInsertId() override { return inner_->LastInsertId(); }
-    void Begin() override { inner_->Begin(); }
-    void Rollback() override { inner_->Rollback(); }
+    void Begin() override
+    {
+        inner_->Begin();
+        savedDirty_ = dirty_;
+        savedStructure_ = structureChanged_;
+        savedTables_ = tables_;
+    }
+    // What the transaction marked as changed is forgotten with it.
+    void Rollback() override
+    {
+        inner_->Rollback();
+        dirty_ = savedDirty_;
+        structureChanged_ = savedStructure_;
+        tables_ = savedTables_;
+    }
     void Commit() override
     {
         inner_->Commit();
@@ -458,6 +471,9 @@ private:
     std::vector<WorkbookName> names_;
     QSet<QString> dirty_;
     bool structureChanged_ = false;
+    QSet<QString> savedDirty_; // as they were when the transaction began
+    bool savedStructure_ = false;
+    std::vector<TableMeta> savedTables_;
     bool loading_ = false;
     QString refusal_;
 };

@@ -15,6 +15,13 @@
 // Booleans TRUE/FALSE). Error cells read as Null; formula cells give their cached values.
 // With HDR=No in the extended properties every row is a record and the columns are F1...
 // sum() refuses text values (a type mismatch, as with the Jet provider) instead of adding 0.
+//
+// A defined name's table is read when the workbook opens and cannot be changed. When the file
+// is written, unchanged sheets are copied with their values, number formats and plain
+// formulas; a changed sheet is written from its table (values and the number format of each
+// column's first value; its formulas become values). Fonts, widths, merged cells, charts and
+// chart sheets are not kept. A text over 32767 characters cannot be written: the commit fails
+// and the old file stays. Two sessions on one workbook do not see each other's changes.
 #include "platform/data/backend.h"
 #include "platform/data/workbook_model.h"
 

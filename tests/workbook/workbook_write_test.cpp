@@ -74,6 +74,34 @@ TEST_F(WorkbookWrite, ClosingWithoutTransactionKeepsTheChanges)
     EXPECT_EQ(rows.textAt(0, 0), QStringLiteral("two"));
 }
 
+TEST_F(WorkbookWrite, ClosingInsideATransactionDropsItsChanges)
+{
+    const QByteArray before = ScratchDir::readBytes(path);
+    {
+        auto c = open(path);
+        c->BeginTrans();
+        c->Execute("DELETE FROM [List1$]");
+        c->Close(); // rolls back
+    }
+    EXPECT_EQ(ScratchDir::readBytes(path), before);
+}
+
+TEST_F(WorkbookWrite, HeaderlessSessionWritesNoHeaderRow)
+{
+    {
+        Connection c;
+        c.SetConnectionString(JetString(path, "\"Excel 8.0;HDR=No\""));
+        c.Open();
+        EXPECT_EQ(c.Execute("UPDATE [List1$] SET F2 = 'Bravo' WHERE F2 = 'Beta'"), 1);
+    }
+    auto r = open(path);
+    RowStore rows = Select(*r, "SELECT * FROM [List1$] ORDER BY ID");
+    ASSERT_EQ(rows.ColumnCount(), 5);
+    EXPECT_EQ(rows.column(1).info.field.name, "Name");
+    ASSERT_EQ(rows.RowCount(), 3);
+    EXPECT_EQ(rows.textAt(1, 1), QStringLiteral("Bravo"));
+}
+
 TEST_F(WorkbookWrite, UnchangedSheetsKeepFormulasFormatsAndDates)
 {
     const QString p = MakeWorkbook(dir.file("formulas.xlsx"), [](lxw_workbook* wb) {
