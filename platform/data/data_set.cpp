@@ -66,6 +66,7 @@ void DataSet::SetTableName(const QString& name)
     type_ = CommandType::Table;
     tableName_ = name.trimmed();
     sql_.clear();
+    params_.clear();
 }
 
 void DataSet::ClearSql()
@@ -73,6 +74,7 @@ void DataSet::ClearSql()
     Close();
     type_ = CommandType::Text;
     sql_.clear();
+    params_.clear();
     tableName_.clear();
 }
 
@@ -127,7 +129,7 @@ void DataSet::Open()
     }
     try {
         store_.Clear();
-        be.Query(sql, {}, store_);
+        be.Query(sql, type_ == CommandType::Text ? params_ : Params(), store_);
         store_.Shrink();
         const QList<FieldInfo> fields = store_.Fields();
         fieldIndex_.clear();
@@ -170,7 +172,7 @@ qint64 DataSet::Execute()
         : sql_.join(u'\n');
     if (sql.trimmed().isEmpty())
         throw DataError(QStringLiteral("Command text was not set for the command object."));
-    return be.Execute(sql, {});
+    return be.Execute(sql, type_ == CommandType::Text ? params_ : Params());
 }
 
 void DataSet::Close()

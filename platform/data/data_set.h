@@ -34,6 +34,10 @@ public:
     void AddSql(const QString& line);
     void SetSql(const QStringList& lines);
     const QStringList& Sql() const { return sql_; }
+    // Values of the statement's placeholders, bound when it opens or executes; ClearSql and
+    // SetTableName drop them.
+    void SetParams(const Params& params) { params_ = params; }
+    const Params& StatementParams() const { return params_; }
     // The table name or the statement lines joined with CR LF.
     QString CommandText() const;
     CommandType commandType() const { return type_; }
@@ -171,6 +175,7 @@ private:
     CommandType type_ = CommandType::Text;
     QString tableName_;
     QStringList sql_;
+    Params params_;
     DataSetState state_ = DataSetState::Inactive;
 
     RowStore store_;

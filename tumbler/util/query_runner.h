@@ -1,6 +1,8 @@
 #pragma once
 // The mixer's statement runner: sends a statement block to a row set and opens or executes it.
 #include "tumbler/util/sql_block.h"
+#include <QList>
+#include <QVariant>
 
 namespace platform::data {
 class DataSet;
@@ -16,3 +18,7 @@ enum : int {
 // Closes the row set, puts lines 1..sqlBlen of the block into its statement, then opens it
 // (openMode) or executes it. Errors give qrFailed; nothing is shown.
 int OpenOrExecXQuery(platform::data::DataSet& rowSet, const TsqlBlock& block, bool openMode);
+
+// The same with values bound to the statement's placeholders (so no value is pasted into it).
+int OpenOrExecXQuery(platform::data::DataSet& rowSet, const TsqlBlock& block, bool openMode,
+                     const QList<QVariant>& params);

@@ -318,3 +318,31 @@ QString StvValueToSqlText(const QVariant& value, int type, bool& ok, const SqlLi
         return {};
     }
 }
+
+QVariant StvValueToParam(const QVariant& value, int type, bool& ok)
+{
+    const QString literal = StvValueToSqlText(value, type, ok);
+    if (!ok)
+        return {};
+    const bool empty = !value.isValid() || value.isNull();
+    switch (type) {
+    case stvString:
+        return empty ? QStringLiteral("") : TextOf(value);
+    case stvNumber: {
+        bool conv = false;
+        const qlonglong n = literal.toLongLong(&conv);
+        if (conv)
+            return n;
+        return *NumberOf(value);
+    }
+    case stvCurrency:
+        return RoundCurrency(*NumberOf(value));
+    case stvDateTime:
+        return *DateTimeOf(value);
+    case stvBoolean:
+        return *BoolOf(value);
+    default:
+        ok = false;
+        return {};
+    }
+}

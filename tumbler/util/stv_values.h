@@ -49,3 +49,8 @@ struct SqlLiteralStyle {
 // Failure gives an empty text and ok = false.
 QString StvValueToSqlText(const QVariant& value, int type, bool& ok,
                           const SqlLiteralStyle& style = SqlLiteralStyle());
+
+// The value of an STV type as a statement parameter, standing for the literal that
+// StvValueToSqlText writes: the text, an integer or number, a currency amount, a date-time or
+// a Boolean. Fails (empty value, ok = false) exactly when StvValueToSqlText fails.
+QVariant StvValueToParam(const QVariant& value, int type, bool& ok);
