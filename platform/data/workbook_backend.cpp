@@ -158,22 +158,14 @@ public:
 
     void Query(const QString& sql, const Params& params, RowSink& sink) override
     {
-        refusal_.clear();
-        try {
-            inner_->Query(JetSqlToSQLite(sql), Convert(params), sink);
-        } catch (const DataError& e) {
-            rethrow(e);
-        }
+        tracked([&] { inner_->Query(JetSqlToSQLite(sql), Convert(params), sink); });
     }
 
     qint64 Execute(const QString& sql, const Params& params) override
     {
-        refusal_.clear();
-        try {
-            return inner_->Execute(JetSqlToSQLite(sql), Convert(params));
-        } catch (const DataError& e) {
-            rethrow(e);
-        }
+        qint64 n = -1;
+        tracked([&] { n = inner_->Execute(JetSqlToSQLite(sql), Convert(params)); });
+        return n;
     }
 
     QVariant LastInsertId() override { return inner_->LastInsertId(); }
@@ -214,6 +206,27 @@ private:
     };
 
     bool hasChanges() const { return structureChanged_ || !dirty_.isEmpty(); }
+
+    // Runs a statement; the sheets it was allowed to change stay marked only when it changed
+    // rows or structure (an UPDATE that matched nothing leaves the sheet as it is in the file).
+    template <class Run>
+    void tracked(Run run)
+    {
+        refusal_.clear();
+        const QSet<QString> before = dirty_;
+        const bool structure = structureChanged_;
+        const sqlite3_int64 changes = sqlite3_total_changes64(db_);
+        auto untouched = [&] { return !structureChanged_ && sqlite3_total_changes64(db_) == changes; };
+        try {
+            run();
+        } catch (const DataError& e) {
+            if (untouched() && !structure)
+                dirty_ = before;
+            rethrow(e);
+        }
+        if (untouched() && !structure)
+            dirty_ = before;
+    }
 
     [[noreturn]] void rethrow(const DataError& e)
     {

@@ -64,6 +64,12 @@ TEST_F(WorkbookWrite, StatementsReachTheFileOnCommitOnly)
 
 TEST_F(WorkbookWrite, ClosingWithoutTransactionKeepsTheChanges)
 {
+    const QByteArray before = ScratchDir::readBytes(path);
+    {
+        auto c = open(path);
+        EXPECT_EQ(c->Execute("UPDATE [Data$] SET [Text] = 'x' WHERE [Text] = 'nothing'"), 0);
+    } // nothing changed: the file is not rewritten
+    EXPECT_EQ(ScratchDir::readBytes(path), before);
     {
         auto c = open(path);
         c->Execute("UPDATE [Data$] SET [Text] = 'two'");
