@@ -1,6 +1,8 @@
 // Opening a workbook of 100,000 rows x 10 columns and fetching its sheet into a data set.
 //   bench_workbook make <file.xlsx>   writes the workbook (numbers, texts, dates, Booleans)
 //   bench_workbook run <file.xlsx>    prints "seconds=<best of 3>" for open + fetch
+//   bench_workbook write <file.xlsx>  prints "seconds=..." for one changed cell committed
+//                                     (the whole sheet is written back)
 // bench/run_workbook.sh runs it beside openpyxl (read-only mode) iterating the same sheet.
 #include "platform/data/connection.h"
 #include "platform/data/data_set.h"
@@ -71,6 +73,21 @@ int Run(const char* path)
     return 0;
 }
 
+int Write(const char* path)
+{
+    Connection c;
+    c.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=Excel 8.0;"
+                                         "Persist Security Info=False").arg(QString::fromLocal8Bit(path)));
+    c.Open();
+    QElapsedTimer t;
+    t.start();
+    c.BeginTrans();
+    c.Execute(QStringLiteral("UPDATE [Data$] SET Qty = Qty + 1 WHERE ID = 5"));
+    c.CommitTrans();
+    std::printf("seconds=%.4f\n", t.nsecsElapsed() / 1e9);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,6 +100,8 @@ int main(int argc, char** argv)
     try {
         if (qstrcmp(argv[1], "make") == 0)
             return Make(argv[2]);
+        if (qstrcmp(argv[1], "write") == 0)
+            return Write(argv[2]);
         return Run(argv[2]);
     } catch (const DataError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
