@@ -149,8 +149,10 @@ void DataSet::Open()
     deleted_.assign(size_t(store_.RowCount()), 0);
     liveRows_ = store_.RowCount();
     indexes_.clear();
+    lastFields_.clear();
     primaryKeyRead_ = false;
     primaryKey_.clear();
+    target_.reset();
     buffer_.clear();
     modified_ = false;
     insertPos_ = -1;
@@ -189,8 +191,10 @@ void DataSet::Close()
     liveRows_ = 0;
     indexes_.clear();
     fieldIndex_.clear();
+    lastFields_.clear();
     filter_.reset();
     sort_.reset();
+    target_.reset();
     buffer_.clear();
     modified_ = false;
     insertPos_ = -1;
@@ -541,14 +545,18 @@ void DataSet::SetSort(const QString& text)
 
 // ---- locate and lookup ----
 
-std::vector<int> DataSet::parseFieldList(const QString& fields) const
+const std::vector<int>& DataSet::parseFieldList(const QString& fields)
 {
+    if (fields == lastFields_ && !lastCols_.empty())
+        return lastCols_;
     std::vector<int> cols;
     for (const QString& f : fields.split(u';', Qt::SkipEmptyParts))
         cols.push_back(FieldIndexOrThrow(f.trimmed()));
     if (cols.empty())
         throw DataError(QStringLiteral("No key fields are given."));
-    return cols;
+    lastFields_ = fields;
+    lastCols_ = std::move(cols);
+    return lastCols_;
 }
 
 QVariantList DataSet::keyValues(const std::vector<int>& cols, const QVariant& values) const
@@ -587,31 +595,23 @@ void DataSet::indexAdd(int row)
         idx->Add(row);
 }
 
-int DataSet::firstVisible(const std::vector<int>& rows)
+int DataSet::visiblePos(int row)
 {
-    if (rows.empty())
-        return -1;
     if (identity_)
-        return *std::min_element(rows.begin(), rows.end());
+        return row;
     if (!posValid_) {
         posOf_.assign(size_t(store_.RowCount()), -1);
         for (size_t i = 0; i < view_.size(); ++i)
             posOf_[size_t(view_[i])] = int(i);
         posValid_ = true;
     }
-    int best = -1;
-    for (int r : rows) {
-        const int p = size_t(r) < posOf_.size() ? posOf_[size_t(r)] : -1;
-        if (p >= 0 && (best < 0 || p < best))
-            best = p;
-    }
-    return best;
+    return size_t(row) < posOf_.size() ? posOf_[size_t(row)] : -1;
 }
 
 bool DataSet::findRow(const QString& fields, const QVariant& values, int& row, int& pos)
 {
     requireActive();
-    const std::vector<int> cols = parseFieldList(fields);
+    const std::vector<int>& cols = parseFieldList(fields);
     const QVariantList raw = keyValues(cols, values);
     QVariantList key;
     for (size_t i = 0; i < cols.size(); ++i) {
@@ -620,7 +620,12 @@ bool DataSet::findRow(const QString& fields, const QVariant& values, int& row, i
             return false; // a value of another type matches nothing
         key << v;
     }
-    pos = firstVisible(indexFor(cols).Find(key));
+    pos = -1;
+    indexFor(cols).ForEachMatch(key, [&](int r) {
+        const int p = visiblePos(r);
+        if (p >= 0 && (pos < 0 || p < pos))
+            pos = p;
+    });
     if (pos < 0)
         return false;
     row = identity_ ? pos : view_[size_t(pos)];
@@ -739,6 +744,8 @@ void DataSet::Cancel()
 
 DataSet::Target DataSet::writeTarget()
 {
+    if (target_)
+        return *target_;
     Backend& be = backend();
     const SqlDialect& d = be.dialect();
     Target t;
@@ -789,6 +796,7 @@ DataSet::Target DataSet::writeTarget()
         }
         t.keyCols.push_back(found);
     }
+    target_ = t;
     return t;
 }
 
@@ -888,11 +896,14 @@ void DataSet::postInsert()
     if (be.Execute(sql, params) == 0)
         throw DataError(QStringLiteral("The row was not inserted."));
 
-    // Read the row back, so that values the database gave (keys, defaults) show.
+    // Read the row back, so that values the database gave (keys, defaults) show; when every
+    // column was given a value there is nothing the database could have filled in.
     QVariantList values = buffer_;
     QStringList where;
     Params whereParams;
-    if (!t.keyCols.empty()) {
+    if (names.size() == qsizetype(t.cols.size())) {
+        // every column given
+    } else if (!t.keyCols.empty()) {
         bool complete = true;
         for (int c : t.keyCols) {
             QVariant v = values[c];

@@ -7,6 +7,7 @@
 #include "platform/data/row_store.h"
 #include <QObject>
 #include <map>
+#include <optional>
 #include <memory>
 
 namespace platform::data {
@@ -152,8 +153,8 @@ private:
     void notifyReset();
     void notifyCursor();
     KeyIndex& indexFor(const std::vector<int>& cols);
-    int firstVisible(const std::vector<int>& rows);
-    std::vector<int> parseFieldList(const QString& fields) const;
+    int visiblePos(int row);
+    const std::vector<int>& parseFieldList(const QString& fields);
     QVariantList keyValues(const std::vector<int>& cols, const QVariant& values) const;
     bool findRow(const QString& fields, const QVariant& values, int& row, int& pos);
 
@@ -196,6 +197,8 @@ private:
 
     std::map<std::vector<int>, std::unique_ptr<KeyIndex>> indexes_;
     QHash<QString, int> fieldIndex_;
+    QString lastFields_; // the field list parsed last (locates repeat it)
+    std::vector<int> lastCols_;
 
     QVariantList buffer_; // edit buffer
     bool modified_ = false;
@@ -203,6 +206,7 @@ private:
     int savedPos_ = -1;
     QStringList primaryKey_;
     bool primaryKeyRead_ = false;
+    std::optional<Target> target_; // the write target of the open rows, made on the first post
 
     int disabled_ = 0;
 };

@@ -15,6 +15,8 @@ KeyIndex::KeyIndex(const RowStore& store, std::vector<int> columns) : store_(sto
     while (buckets < size_t(store.RowCount()) * 2)
         buckets <<= 1;
     heads_.assign(buckets, -1);
+    next_.assign(size_t(store.RowCount()), -1);
+    in_.assign(size_t(store.RowCount()), 0);
 }
 
 uint64_t KeyIndex::hashRow(int row) const
@@ -85,14 +87,7 @@ void KeyIndex::Remove(int row)
 std::vector<int> KeyIndex::Find(const QVariantList& key) const
 {
     std::vector<int> out;
-    const size_t b = size_t(hashKey(key) & (heads_.size() - 1));
-    for (int r = heads_[b]; r != -1; r = next_[size_t(r)]) {
-        bool eq = true;
-        for (size_t i = 0; i < cols_.size() && eq; ++i)
-            eq = store_.CellEquals(r, cols_[i], key[qsizetype(i)]);
-        if (eq)
-            out.push_back(r);
-    }
+    ForEachMatch(key, [&](int r) { out.push_back(r); });
     return out;
 }
 

@@ -15,6 +15,19 @@ public:
     void Remove(int row);
     // Rows whose key cells equal the (converted) key values, in no particular order.
     std::vector<int> Find(const QVariantList& key) const;
+    // Calls f(row) for every matching row.
+    template <typename F>
+    void ForEachMatch(const QVariantList& key, F f) const
+    {
+        const size_t b = size_t(hashKey(key) & (heads_.size() - 1));
+        for (int r = heads_[b]; r != -1; r = next_[size_t(r)]) {
+            bool eq = true;
+            for (size_t i = 0; i < cols_.size() && eq; ++i)
+                eq = store_.CellEquals(r, cols_[i], key[qsizetype(i)]);
+            if (eq)
+                f(r);
+        }
+    }
 
 private:
     uint64_t hashRow(int row) const;

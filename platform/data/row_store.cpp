@@ -191,8 +191,7 @@ uint64_t RowStore::storeText(Column& c, QStringView v)
         c.chars.push_back(char16_t(len & 0xFFFF));
         c.chars.push_back(char16_t(len >> 16));
     }
-    c.chars.insert(c.chars.end(), reinterpret_cast<const char16_t*>(v.data()),
-                   reinterpret_cast<const char16_t*>(v.data()) + v.size());
+    c.chars.append(reinterpret_cast<const char16_t*>(v.data()), size_t(v.size()));
     return (off << 24) | (len >= kLongText ? kLongText : len);
 }
 
@@ -202,9 +201,9 @@ uint64_t RowStore::storeBytes(Column& c, const char* data, qsizetype size)
     const uint64_t len = uint64_t(size);
     if (len >= kLongText) {
         const uint32_t l = uint32_t(len);
-        c.bytes.insert(c.bytes.end(), reinterpret_cast<const char*>(&l), reinterpret_cast<const char*>(&l) + 4);
+        c.bytes.append(reinterpret_cast<const char*>(&l), 4);
     }
-    c.bytes.insert(c.bytes.end(), data, data + size);
+    c.bytes.append(data, size_t(size));
     return (off << 24) | (len >= kLongText ? kLongText : len);
 }
 
@@ -254,7 +253,7 @@ void RowStore::promote(Column& c, FieldType to)
     }
     if (IsIntStore(c.type) && IsRealStore(to)) {
         c.reals.assign(c.ints.begin(), c.ints.end());
-        std::vector<qint64>().swap(c.ints);
+        c.ints.release();
         c.type = to;
         return;
     }
@@ -265,8 +264,8 @@ void RowStore::promote(Column& c, FieldType to)
     // Anything else becomes text (blob bytes are read as UTF-8).
     const FieldType from = c.type;
     const int n = int(c.rows);
-    std::vector<uint64_t> refs(size_t(n), 0);
-    std::vector<char16_t> oldChars;
+    PodVector<uint64_t> refs;
+    refs.resize(size_t(n));
     Column tmp;
     tmp.type = FieldType::Text;
     for (int r = 0; r < n; ++r) {
@@ -292,9 +291,9 @@ void RowStore::promote(Column& c, FieldType to)
         }
         refs[size_t(r)] = storeText(tmp, t);
     }
-    std::vector<qint64>().swap(c.ints);
-    std::vector<double>().swap(c.reals);
-    std::vector<char>().swap(c.bytes);
+    c.ints.release();
+    c.reals.release();
+    c.bytes.release();
     c.refs.swap(refs);
     c.chars.swap(tmp.chars);
     c.type = FieldType::Text;

@@ -3,6 +3,7 @@
 // or doubles), texts in one UTF-16 buffer with a packed offset/length per cell, blobs in one
 // byte buffer, and a null bitmap. No heap object per cell.
 #include "platform/data/backend.h"
+#include "platform/data/pod_vector.h"
 #include <cstdint>
 #include <vector>
 
@@ -13,12 +14,12 @@ public:
     struct Column {
         ColumnInfo info;
         FieldType type = FieldType::Unknown; // Unknown until the first non-null value decides
-        std::vector<qint64> ints;            // Boolean, Integer
-        std::vector<double> reals;           // Float, Currency, DateTime (day serial)
-        std::vector<uint64_t> refs;          // Text, Blob: offset << 24 | length
-        std::vector<char16_t> chars;         // Text buffer
-        std::vector<char> bytes;             // Blob buffer
-        std::vector<uint64_t> nulls;         // bit per row
+        PodVector<qint64> ints;            // Boolean, Integer
+        PodVector<double> reals;           // Float, Currency, DateTime (day serial)
+        PodVector<uint64_t> refs;          // Text, Blob: offset << 24 | length
+        PodVector<char16_t> chars;         // Text buffer
+        PodVector<char> bytes;             // Blob buffer
+        PodVector<uint64_t> nulls;         // bit per row
         qint64 rows = 0;                     // cells held
     };
 

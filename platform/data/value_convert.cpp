@@ -74,10 +74,13 @@ bool ParseIsoDateTime(QStringView s, double& serial)
         if (p != s.size())
             return false;
     }
-    const QTime time(h, mi, sec, ms);
-    if (!time.isValid())
+    if (h > 23 || mi > 59 || sec > 59)
         return false;
-    serial = platform::os::DateTimeToSerial(QDateTime(date, time));
+    // The day serial straight from the day number (no time-zone work per value).
+    constexpr qint64 kEpochJulianDay = 2415019; // 30 December 1899
+    const double days = double(date.toJulianDay() - kEpochJulianDay);
+    const double frac = (((h * 60 + mi) * 60 + sec) * 1000.0 + ms) / 86400000.0;
+    serial = days < 0 ? days - frac : days + frac;
     return true;
 }
 
