@@ -4,6 +4,7 @@
 #include "platform/data/value_convert.h"
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <sqlite3.h>
 
 namespace platform::data {
@@ -68,8 +69,18 @@ private:
 
 class SQLiteBackend final : public Backend {
 public:
-    SQLiteBackend(sqlite3* db, int commandTimeout) : db_(db) { SetCommandTimeout(commandTimeout); }
-    ~SQLiteBackend() override { sqlite3_close_v2(db_); }
+    // cacheStatements keeps single statements prepared for their next run (not for wrapped
+    // handles: their authorizer must see every statement being prepared).
+    SQLiteBackend(sqlite3* db, int commandTimeout, bool cacheStatements = false)
+        : db_(db), cacheStatements_(cacheStatements)
+    {
+        SetCommandTimeout(commandTimeout);
+    }
+    ~SQLiteBackend() override
+    {
+        clearCache();
+        sqlite3_close_v2(db_);
+    }
 
     const SqlDialect& dialect() const override { return dialect_; }
 
@@ -109,6 +120,17 @@ public:
     void Query(const QString& sql, const Params& params, RowSink& sink) override
     {
         const QByteArray text = sql.toUtf8();
+        if (sqlite3_stmt* st = cached(text)) {
+            Reset done{st};
+            int nextParam = 0;
+            bind(st, params, nextParam);
+            if (sqlite3_column_count(st) == 0) {
+                run(st);
+                throw DataError(QStringLiteral("The command text does not return a set of rows."));
+            }
+            fetch(st, sink);
+            return;
+        }
         const char* tail = text.constData();
         int nextParam = 0;
         bool fetched = false;
@@ -134,6 +156,16 @@ public:
     qint64 Execute(const QString& sql, const Params& params) override
     {
         const QByteArray text = sql.toUtf8();
+        if (sqlite3_stmt* st = cached(text)) {
+            Reset done{st};
+            int nextParam = 0;
+            bind(st, params, nextParam);
+            const sqlite3_int64 before = sqlite3_total_changes64(db_);
+            run(st);
+            if (sqlite3_total_changes64(db_) != before || HasRowCount(FirstWord(text.constData())))
+                return sqlite3_changes64(db_);
+            return -1;
+        }
         const char* tail = text.constData();
         int nextParam = 0;
         qint64 total = -1;
@@ -167,6 +199,48 @@ public:
     }
 
 private:
+    // Resets a cached statement after its run (also when the run throws).
+    struct Reset {
+        sqlite3_stmt* st;
+        ~Reset()
+        {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    };
+
+    // The prepared statement of a text that holds exactly one statement, kept for the next
+    // run of the same text; null when the text is not cached (several statements, blanks).
+    sqlite3_stmt* cached(const QByteArray& text)
+    {
+        if (!cacheStatements_)
+            return nullptr;
+        if (sqlite3_stmt* st = cache_.value(text, nullptr))
+            return st;
+        sqlite3_stmt* st = nullptr;
+        const char* rest = nullptr;
+        check(sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, &rest));
+        if (!st)
+            return nullptr;
+        while (rest && (*rest == ' ' || *rest == '\t' || *rest == '\r' || *rest == '\n' || *rest == ';'))
+            ++rest;
+        if (rest && *rest) { // more statements follow: run the text the usual way
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        if (cache_.size() >= kCacheSize)
+            clearCache();
+        cache_.insert(text, st);
+        return st;
+    }
+
+    void clearCache()
+    {
+        for (sqlite3_stmt* st : std::as_const(cache_))
+            sqlite3_finalize(st);
+        cache_.clear();
+    }
+
     [[noreturn]] void fail() const { throw DataError(QString::fromUtf8(sqlite3_errmsg(db_))); }
     void check(int rc) const
     {
@@ -322,7 +396,10 @@ private:
             fail();
     }
 
+    static constexpr qsizetype kCacheSize = 64;
     sqlite3* db_;
+    bool cacheStatements_ = false;
+    QHash<QByteArray, sqlite3_stmt*> cache_;
     SqlDialect dialect_{SqlDialect::Kind::SQLite};
     qint64 timeoutMs_ = 0;
 };
@@ -356,7 +433,7 @@ public:
             throw DataError(QStringLiteral("%1: '%2'").arg(msg, t.dataSource));
         }
         sqlite3_extended_result_codes(db, 0);
-        auto backend = std::make_unique<SQLiteBackend>(db, t.commandTimeout);
+        auto backend = std::make_unique<SQLiteBackend>(db, t.commandTimeout, true);
         return backend;
     }
 };
