@@ -78,11 +78,13 @@ TEST(Regional, NumberParsing)
     for (const Case& c : cases) {
         double v = -999;
         EXPECT_EQ(cz.TryStrToFloat(c.text, v), c.czOk) << c.text.toStdString();
-        if (c.czOk)
+        if (c.czOk) {
             EXPECT_DOUBLE_EQ(v, c.czValue);
+        }
         EXPECT_EQ(us.TryStrToFloat(c.text, v), c.usOk) << c.text.toStdString();
-        if (c.usOk)
+        if (c.usOk) {
             EXPECT_DOUBLE_EQ(v, c.usValue);
+        }
     }
 }
 
@@ -113,8 +115,9 @@ TEST(Regional, DatesAndTimes)
         QDateTime dt;
         const bool ok = c.r->TryStrToDateTime(c.text, dt);
         EXPECT_EQ(ok, c.expect.isValid()) << c.text.toStdString();
-        if (ok)
+        if (ok) {
             EXPECT_EQ(dt, c.expect) << c.text.toStdString();
+        }
     }
     SetClock({});
 
