@@ -6,7 +6,9 @@
 #include "kestrel/core/status_panels.h"
 #include "kestrel/core/look.h"
 #include "kestrel/core/workbench_state.h"
+#include "platform/ui/data_grid.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/navigator.h"
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
@@ -62,9 +64,10 @@ void Bold(QWidget* w)
     w->setFont(f);
 }
 
-QTableView* Grid(QWidget* parent, const char* name, const QRect& g, const QString& hint)
+template <typename G = QTableView>
+G* Grid(QWidget* parent, const char* name, const QRect& g, const QString& hint)
 {
-    auto* t = Make<QTableView>(parent, name, g, hint);
+    auto* t = Make<G>(parent, name, g, hint);
     t->verticalHeader()->setDefaultSectionSize(17);
     t->verticalHeader()->setFixedWidth(12);
     t->horizontalHeader()->setFixedHeight(19);
@@ -99,6 +102,7 @@ TkskForm::TkskForm(QWidget* parent) : QMainWindow(parent)
     pswdE->installEventFilter(this);
     applyClientSize(894, 441);
     wireCore();
+    WireTables();
     FormCreate();
 }
 
@@ -186,8 +190,9 @@ void TkskForm::buildTableArea(QWidget* c)
 
     // Table browser.
     tblChLB = Make<QListWidget>(g, "tblChLB", {303, 17, 135, 158}, QStringLiteral("Seznam položek"));
-    tblGrid = Grid(g, "tblGrid", {444, 17, 326, 158}, QStringLiteral("přímý přístup k vybrané tabulce"));
-    tblNvg = NavigatorFrame(g, "tblNvg", {445, 181, 180, 21});
+    tblGrid = Grid<platform::ui::DataGrid>(g, "tblGrid", {444, 17, 326, 158},
+                                           QStringLiteral("přímý přístup k vybrané tabulce"));
+    tblNvg = Make<platform::ui::Navigator>(g, "tblNvg", {445, 181, 180, 21});
     tSearchE = Make<QLineEdit>(g, "tSearchE", {631, 181, 141, 21}, QStringLiteral("vyhledávaný text"));
     tFilterE = Make<QLineEdit>(g, "tFilterE", {444, 207, 226, 21}, QStringLiteral("Nastavení filtru  (dvojklik = deaktivace)"));
     tFilterBtn = Btn(g, "tFilterBtn", {680, 207, 25, 21}, WebdingsText(QStringLiteral("6")), QStringLiteral("použít filtr"));
@@ -286,6 +291,8 @@ void TkskForm::BindDataModule(TDM& dm)
 {
     dm_ = &dm;
     tblDS = &dm.ksxTbl;
+    tblGrid->SetDataSet(tblDS);
+    tblNvg->SetDataSet(tblDS);
     ksxQuery.SetConnection(&dm.kskConnect);
 }
 
@@ -293,6 +300,8 @@ void TkskForm::ReleaseDataModule()
 {
     ksxQuery.Close();
     ksxQuery.SetConnection(nullptr);
+    tblGrid->SetDataSet(nullptr);
+    tblNvg->SetDataSet(nullptr);
     tblDS = nullptr;
     dm_ = nullptr;
 }

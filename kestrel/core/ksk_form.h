@@ -4,6 +4,8 @@
 // connection and the access lock; kestrel/tables/, kestrel/query/, kestrel/tools/ ... for
 // theirs). An area wires its handlers by a Wire...() call at the end of the constructor.
 #include "platform/data/data_set.h"
+#include "platform/ui/data_grid.h"
+#include "platform/ui/navigator.h"
 #include <QMainWindow>
 
 class QAction;
@@ -61,8 +63,8 @@ public:
     QPushButton* conv_i32bBtn;
     QPushButton* clipBtn;
     QListWidget* tblChLB;
-    QTableView* tblGrid;  // shows tblDS (ksxTbl)
-    QWidget* tblNvg;      // navigator on tblDS
+    platform::ui::DataGrid* tblGrid; // shows tblDS (ksxTbl)
+    platform::ui::Navigator* tblNvg; // navigator on tblDS
     QLineEdit* tSearchE;
     QLineEdit* tFilterE;
     QPushButton* tFilterBtn;
@@ -127,6 +129,20 @@ public:
     void dbaseRGClick();
     // Fills presetCoB with the presets' names in list order and enables it.
     void FillPresetCoB();
+
+    // ---- connecting and the table browser (kestrel/tables/) ----
+    void connectBtnClick();
+    void presetCoBSelect();
+    void refreshBtnClick();
+    void recTblBtnClick();
+    void ListTables();
+    void TblSelCoBSelect();
+    void tblGridCellClick(int column);
+    void tblNvgClick(platform::ui::NavButton button);
+    void tblChLBClick();
+    void tblChLBDblClick();
+    void clipBtnClick();
+    void WireTables();
 
     // ---- window style and client size ----
     // Compact: single border, auto-size on (the window fits its visible controls).
