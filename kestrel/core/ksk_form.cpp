@@ -103,6 +103,7 @@ TkskForm::TkskForm(QWidget* parent) : QMainWindow(parent)
     applyClientSize(894, 441);
     wireCore();
     WireTables();
+    WireQuery();
     FormCreate();
 }
 
@@ -214,8 +215,8 @@ void TkskForm::buildQueryArea(QWidget* c)
     queryGB->setTitle(QStringLiteral(" &query "));
     queryGB->setFont(KskQueryFont());
     QWidget* g = queryGB;
-    qGrid = Grid(g, "qGrid", {9, 16, 876, 111}, QStringLiteral("výsledky SQL dotazu (query)"));
-    qNvg = NavigatorFrame(g, "qNvg", {9, 131, 180, 21});
+    qGrid = Grid<platform::ui::DataGrid>(g, "qGrid", {9, 16, 876, 111}, QStringLiteral("výsledky SQL dotazu (query)"));
+    qNvg = Make<platform::ui::Navigator>(g, "qNvg", {9, 131, 180, 21});
     qEditChB = ChB(g, "qEditChB", {195, 133, 48, 17}, QStringLiteral("editQ"),
                    QStringLiteral("povolit edici výsledků dotazu (doporučeno jen v nutných případech)"));
     qAutoSumChB = ChB(g, "qAutoSumChB", {245, 133, 42, 17}, QStringLiteral("aCS"),

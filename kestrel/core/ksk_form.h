@@ -74,8 +74,8 @@ public:
 
     // ---- query area ----
     QGroupBox* queryGB;
-    QTableView* qGrid;    // shows QDS (ksxQuery)
-    QWidget* qNvg;        // navigator on QDS
+    platform::ui::DataGrid* qGrid;  // shows QDS (ksxQuery)
+    platform::ui::Navigator* qNvg;  // navigator on QDS
     QCheckBox* qEditChB;
     QCheckBox* qAutoSumChB;
     QLineEdit* qFilterE;
@@ -143,6 +143,18 @@ public:
     void tblChLBDblClick();
     void clipBtnClick();
     void WireTables();
+
+    // ---- query area (kestrel/query/query_handlers.cpp) ----
+    void WireQuery();
+    QStringList QueryEditorLines() const;
+    void qGoBtnClick();
+    void qMemoClick();
+    void qMemoDblClick();
+    void qMemoExit();
+    void qEditChBClick();
+    void qcloseBtnClick();
+    void qNvgClick();
+    void qGridCellClick();
 
     // ---- window style and client size ----
     // Compact: single border, auto-size on (the window fits its visible controls).

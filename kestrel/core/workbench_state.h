@@ -27,6 +27,9 @@ struct TkskState {
     QString lastItemName;
     QString tblSortField;
     bool tblSortAsc = true;
+    QString qLastField, qLastValue; // the last clicked result cell
+    QString qSortField;
+    bool qSortAsc = true;
     QString sqlConnString;
     bool sqlLoginPrompt = false;
     QString mySqlConnString;
