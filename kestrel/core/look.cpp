@@ -8,20 +8,35 @@
 
 namespace {
 
+// The first installed family of the list. Asking for a missing family would let the font
+// configuration substitute a wide one of its own choice.
+QString InstalledFamily(const QStringList& families)
+{
+    for (const QString& f : families)
+        if (QFontDatabase::hasFamily(f))
+            return f;
+    return {};
+}
+
+// Families close to Tahoma in width and height, best first.
+const QStringList kSans = {"Tahoma", "DejaVu Sans Condensed", "Liberation Sans Narrow", "Liberation Sans",
+                           "Arial", "DejaVu Sans"};
+
 QFont FontOf(const QStringList& families, int pixels, bool bold = false)
 {
     QFont f;
-    f.setFamilies(families);
+    const QString family = InstalledFamily(families);
+    if (!family.isEmpty())
+        f.setFamily(family);
+    // A wide fall-back is narrowed to Tahoma's width, so that the designed captions fit.
+    if (family == QLatin1String("DejaVu Sans"))
+        f.setStretch(QFont::SemiCondensed);
     f.setPixelSize(pixels);
     f.setBold(bold);
     f.setStyleHint(QFont::SansSerif);
     f.setHintingPreference(QFont::PreferFullHinting);
     return f;
 }
-
-// Families close to Tahoma in width and height, best first.
-const QStringList kSans = {"Tahoma", "DejaVu Sans Condensed", "Liberation Sans Narrow", "Arial",
-                           "Liberation Sans", "DejaVu Sans"};
 
 QPainterPath Bird(double x, double y, double s)
 {
@@ -80,7 +95,12 @@ QFont KskQueryFont()
     fams.prepend(QStringLiteral("MS Sans Serif"));
     return FontOf(fams, 11);
 }
-QFont KskArialBold() { return FontOf({"Arial", "Liberation Sans", "DejaVu Sans"}, 11, true); }
+QFont KskArialBold()
+{
+    QStringList fams = kSans;
+    fams.prepend(QStringLiteral("Arial"));
+    return FontOf(fams, 11, true);
+}
 
 QColor Color3DLight() { return QColor(0xe3, 0xe3, 0xe3); }
 QColor ColorWindow() { return QColor(Qt::white); }

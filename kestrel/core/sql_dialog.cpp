@@ -59,10 +59,11 @@ TksxSQLdlg::TksxSQLdlg(QWidget* parent)
                               QStringLiteral("zadej název SQL databáze (katalog)"));
     aWinRB = new QRadioButton(QStringLiteral("k ověření použít integrovaný systém &Windows"), asGB);
     aWinRB->setObjectName(QStringLiteral("aWinRB"));
-    aWinRB->setGeometry(10, 90, 241, 17);
+    aWinRB->setGeometry(10, 90, 246, 17); // a little wider than designed: the fall-back font is wider
+
     wPromptChB = new QCheckBox(QStringLiteral("přihlašovací okno"), asGB);
     wPromptChB->setObjectName(QStringLiteral("wPromptChB"));
-    wPromptChB->setGeometry(148, 108, 101, 17);
+    wPromptChB->setGeometry(148, 108, 109, 17);
     wPromptChB->setToolTip(QStringLiteral("zobrazit okno s dotazem na login a heslo"));
     aSqlRB = new QRadioButton(QStringLiteral("ověřit jako &SQL:"), asGB);
     aSqlRB->setObjectName(QStringLiteral("aSqlRB"));

@@ -249,6 +249,9 @@ TEST_F(WorkbenchTest, ASecondActivationChangesNothing)
 
 TEST_F(WorkbenchTest, ExitAnsweredNoLeavesTheWindowDisconnected)
 {
+    TkskPresetRec p;
+    p.presetName = "demo";
+    Wb().presetList = {p};
     ShowMain();
     // As with a table open: both areas shown, resizable window, bracketed caption.
     f->tblGB->show();
@@ -270,6 +273,9 @@ TEST_F(WorkbenchTest, ExitAnsweredNoLeavesTheWindowDisconnected)
     EXPECT_FALSE(f->IsSizeable());
     EXPECT_FALSE(Wb().exiting);
     EXPECT_TRUE(f->isVisible());
+    // Disconnected again: the presets are offered.
+    EXPECT_TRUE(f->presetCoB->isEnabled());
+    EXPECT_EQ(f->presetCoB->count(), 1);
 }
 
 TEST_F(WorkbenchTest, ExitAnsweredYesClosesTheWindow)
@@ -387,4 +393,31 @@ TEST_F(WorkbenchTest, SongBaseAndImportOpenTheirWindowsModally)
     EXPECT_TRUE(sbForm->resetRequest);
     f->importBtnClick();
     EXPECT_EQ(modals, (QStringList{"sbForm", "dImpForm"}));
+}
+
+TEST_F(WorkbenchTest, ExitNoClosesTableAndResultButKeepsTheConnection)
+{
+    ScratchDir dir;
+    const QString db = dir.file("obchod.sqlite");
+    DM->kskConnect.SetConnectionString("Provider=SQLite;Data Source=" + db);
+    DM->kskConnect.Open();
+    DM->kskConnect.Execute("CREATE TABLE zakaznici (id INTEGER PRIMARY KEY, jmeno TEXT)");
+    DM->kskConnect.Execute("INSERT INTO zakaznici VALUES (1, 'Novák')");
+    ShowMain();
+    DM->ksxTbl.SetTableName("zakaznici");
+    DM->ksxTbl.Open();
+    f->ksxQuery.SetSql({"SELECT * FROM zakaznici"});
+    f->ksxQuery.Open();
+    f->tblGB->show();
+    f->queryGB->show();
+    dialogs().confirmAnswers << false;
+    f->exitMItemClick();
+    EXPECT_FALSE(DM->ksxTbl.Active());
+    EXPECT_FALSE(f->ksxQuery.Active());
+    EXPECT_TRUE(DM->kskConnect.Connected()); // closed by the next connect command
+
+    // Yes closes whatever is open and may meet closed data sets without harm.
+    dialogs().confirmAnswers << true;
+    f->exitMItemClick();
+    EXPECT_FALSE(f->isVisible());
 }
