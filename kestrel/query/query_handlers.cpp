@@ -66,6 +66,8 @@ void TkskForm::WireQuery()
     qNvg->SetHints(platform::ui::Navigator::DesignedHints());
     qNvg->SetClickHandler([this](NavButton) { qNvgClick(); }); // the navigator guards it
 
+    // Tab leaves the editor (and so leads to the run button) instead of typing a tab.
+    qMemo->setTabChangesFocus(true);
     auto* memo = new MemoEvents(this);
     qMemo->installEventFilter(memo);
     qMemo->viewport()->installEventFilter(memo);

@@ -91,6 +91,7 @@ TEST_F(QueryTest, EditorEvents)
         QApplication::sendEvent(f->qMemo, &e);
     };
 
+    EXPECT_TRUE(f->qMemo->tabChangesFocus()); // tabbing out leads to the run button
     f->qGoBtn->setEnabled(true);
     mouse(QEvent::MouseButtonPress);
     mouse(QEvent::MouseButtonRelease);
