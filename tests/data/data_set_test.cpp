@@ -416,3 +416,42 @@ TEST_F(DataSetTest, DisabledControlsHearNothingUntilEnabled)
     EXPECT_EQ(moved.count(), 2);
     EXPECT_EQ(moved.last(), 1);
 }
+
+TEST_F(DataSetTest, NewRecordsInAFilteredSortedViewStayWhereTheyWereEntered)
+{
+    auto ds = openTable("ZBOZI");
+    ds->SetSort("NAZEV DESC");
+    ds->SetFilter("ID < 5");
+    ds->SetFiltered(true);
+    EXPECT_EQ(column(*ds, "ID"), (QStringList{"2", "4", "1", "3"}));
+    ds->SetRecNo(2);
+    ds->Insert(); // before the current record
+    EXPECT_EQ(ds->DisplayRowCount(), 5);
+    EXPECT_EQ(ds->RecordCount(), 4) << "the new record counts once it is posted";
+    ds->SetValue("ID", 7);
+    ds->SetValue("NAZEV", "Mrkev");
+    ds->Post();
+    EXPECT_EQ(ds->RecNo(), 2);
+    EXPECT_EQ(column(*ds, "ID"), (QStringList{"2", "7", "4", "1", "3"}));
+    EXPECT_TRUE(ds->Locate("ID", 4));
+    EXPECT_EQ(ds->RecNo(), 3);
+    // A cancelled insert leaves the view as it was.
+    ds->First();
+    ds->Insert();
+    ds->Cancel();
+    EXPECT_EQ(column(*ds, "ID"), (QStringList{"2", "7", "4", "1", "3"}));
+    // Re-ordering applies the filter again: the new record does not pass it.
+    ds->SetSort("ID");
+    EXPECT_EQ(column(*ds, "ID"), (QStringList{"1", "2", "3", "4"}));
+    ds->SetFiltered(false);
+    EXPECT_EQ(column(*ds, "ID").last(), "7");
+
+    // Edit on an empty data set appends.
+    ds->SetFilter("ID > 100");
+    ds->SetFiltered(true);
+    EXPECT_TRUE(ds->IsEmpty());
+    ds->Edit();
+    EXPECT_EQ(ds->State(), DataSetState::Insert);
+    ds->Cancel();
+    EXPECT_THROW(ds->Delete(), DataError);
+}
