@@ -181,12 +181,25 @@ static void Reattach(TkskForm& f, TDM& dm)
     dm.ksxTbl.SetConnection(&dm.kskConnect);
 }
 
+// Opens the connection again. When that fails the error goes on to the default error report
+// and the connection stays closed, but the data sets are bound to it again first: left
+// detached, no later connect could open a table or a query.
+static void Reopen(TkskForm& f, TDM& dm)
+{
+    try {
+        dm.kskConnect.Open();
+    } catch (...) {
+        Reattach(f, dm);
+        throw;
+    }
+}
+
 void TkskForm::refreshBtnClick()
 {
     recTblBtn->setEnabled(false);
     Reconnect(*this, *dm_);
     tFilterE->clear();
-    dm_->kskConnect.Open();
+    Reopen(*this, *dm_);
     tblSB->SetPanelText(1, QStringLiteral(" nečinný"));
     tblChLB->clear();
     importBtn->setEnabled(false);
@@ -204,7 +217,7 @@ void TkskForm::recTblBtnClick()
     platform::data::DataSet& tbl = dm_->ksxTbl;
     const QString remembered = tbl.CommandText();
     Reconnect(*this, *dm_);
-    dm_->kskConnect.Open();
+    Reopen(*this, *dm_);
     tblChLB->clear();
     importBtn->setEnabled(false);
     if (!dm_->kskConnect.Connected()) {

@@ -5,6 +5,7 @@
 #include "kestrel/core/workbench_state.h"
 #include "tables_fixture.h"
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -315,4 +316,24 @@ TEST_F(TablesMariaDbTest, MySqlDialogConnectsAndOpensATable)
     EXPECT_EQ(captions, (QStringList{"OK...", "[" + (server.host + "-" + server.db).toUpper() + "]"}));
     Tbl().Close();
     admin.Execute("DROP TABLE kt_tables_browse");
+}
+
+TEST_F(TablesTest, AFailedReopenGoesToTheErrorBoxAndLeavesTheConnectionClosed)
+{
+    ShowMain();
+    for (const char* button : {"refreshBtn", "recTblBtn"}) {
+        const QString path = MakeSqlite(QStringLiteral("gone_%1.sqlite").arg(button), kDemo);
+        ConnectFile(path);
+        SelectTable("people");
+        ASSERT_TRUE(QFile::remove(path));
+        dialogs().shown.clear();
+        f->findChild<QPushButton*>(button)->click();
+        EXPECT_EQ(dialogs().texts("error").size(), 1) << button;
+        EXPECT_FALSE(DM->kskConnect.Connected()) << button;
+        EXPECT_FALSE(Tbl().Active()) << button;
+        EXPECT_EQ(Status(), QStringLiteral(" čekej(te)...")) << button;
+        // The data sets stay bound: the next connect opens tables again.
+        EXPECT_EQ(Tbl().connection(), &DM->kskConnect) << button;
+        EXPECT_EQ(f->ksxQuery.connection(), &DM->kskConnect) << button;
+    }
 }
