@@ -6,9 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-// Names remembered between events are 32-character texts: longer ones are cut.
-constexpr int kRememberedNameLen = 32;
-inline QString Name32(const QString& name) { return name.left(kRememberedNameLen); }
+// Field names remembered between events are kept whole: a filter or sort built from a
+// shortened name would name a column that does not exist.
 
 struct TkskState {
     bool firstActivation = true;
