@@ -12,7 +12,8 @@ TEST(HelpDocument, ShowsInTheViewerWithEverySectionKeyword)
     view.resize(600, 415);
     view.show();
     view.Navigate(QStringLiteral(TUMBLER_HELP_FILE "#results"));
-    EXPECT_GT(view.verticalScrollBar()->value(), 0);
+    const int results = view.verticalScrollBar()->value();
+    EXPECT_GT(results, 100);
     const QString text = view.toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("Přehled všech sekcí receptury"))); // decoded as written
     for (int s = 1; s <= kSectionCount; ++s)
@@ -21,7 +22,7 @@ TEST(HelpDocument, ShowsInTheViewerWithEverySectionKeyword)
                              "STVBOOLEAN", "WOY", "load 80", "HOTOVO"})
         EXPECT_TRUE(text.contains(QLatin1String(word))) << word;
 
-    // The top of the document is its "start" anchor.
+    // The "start" anchor is the top of the document (within the page margin).
     view.Navigate(QStringLiteral(TUMBLER_HELP_FILE "#start"));
-    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+    EXPECT_LT(view.verticalScrollBar()->value(), 20);
 }
