@@ -9,7 +9,7 @@ using platform::data::DataSet;
 using platform::data::DataSetState;
 
 namespace {
-const char16_t* const kSymbols[kNavButtonCount] = {u"⏮", u"◀", u"▶", u"⏭", u"+", u"−", u"▲", u"✔", u"✖", u"↻"};
+const char16_t* const kSymbols[kNavButtonCount] = {u"|◀", u"◀", u"▶", u"▶|", u"+", u"−", u"▲", u"✔", u"✖", u"↻"};
 }
 
 QStringList Navigator::StandardHints()
