@@ -5,6 +5,7 @@
 #include "kestrel/core/radio_group.h"
 #include "kestrel/core/status_panels.h"
 #include "kestrel/core/workbench_state.h"
+#include "kestrel/query/query_view.h"
 #include "kestrel/tables/table_texts.h"
 #include "platform/data/data_error.h"
 #include "platform/ui/data_grid.h"
@@ -141,7 +142,7 @@ void TkskForm::tblGridCellClick(int column)
     wb.lastTblField = tblGrid->SelectedFieldName();
     wb.lastTblValue = tblGrid->SelectedFieldText();
     wb.lastGridValue = wb.lastTblValue;
-    tFilterE->setText(TblCellFilterText(wb.lastTblField, wb.lastTblValue));
+    tFilterE->setText(CellFilterText(wb.lastTblField, wb.lastTblValue));
     tFilterBtn->setEnabled(!tFilterE->text().isEmpty());
     const platform::data::DataSet& tbl = dm_->ksxTbl;
     tblSB->SetPanelText(1, PositionStatus(tbl.CommandText(), tbl.RecNo(), tbl.RecordCount(), tbl.Filtered(), true));

@@ -13,13 +13,6 @@ QStringList TableComboItems(const QStringList& names, bool workbook)
 
 int TableDropDownLines(int itemCount) { return itemCount > 41 ? 42 : itemCount + 1; }
 
-QString TblCellFilterText(const QString& field, const QString& value)
-{
-    QString v = value;
-    v.replace(QLatin1Char('\''), QLatin1String("''"));
-    return field + QLatin1String(" = '") + v + QLatin1Char('\'');
-}
-
 QString ListedStatus(int nameCount) { return QStringLiteral(" NEČINNÝ [%1]").arg(nameCount); }
 
 QString OpenedStatus(const QString& table, int records, int fields)

@@ -11,9 +11,6 @@ class QListWidget;
 QStringList TableComboItems(const QStringList& names, bool workbook);
 // Drop-down lines: one more than the items, at most 42.
 int TableDropDownLines(int itemCount);
-// field + " = '" + value + "'", every apostrophe of the value doubled. The field name is
-// kept whole (a cut name would filter on a column that does not exist).
-QString TblCellFilterText(const QString& field, const QString& value);
 
 // Second panel of tblSB.
 QString ListedStatus(int nameCount);                                  // " NEČINNÝ [n]"

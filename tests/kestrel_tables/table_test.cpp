@@ -1,6 +1,7 @@
 // The table list and direct table access: combo items and drop-down height, opening a table,
 // cell, navigator and field-list clicks, the clipboard, the SongBase menu rule.
 #include "kestrel/core/workbench_state.h"
+#include "kestrel/query/query_view.h"
 #include "kestrel/tables/table_texts.h"
 #include "tables_fixture.h"
 #include <QAction>
@@ -16,8 +17,8 @@ TEST(TableTexts, ItemsLinesFilterAndPositions)
     EXPECT_EQ(TableComboItems({"Data", "Data$"}, false), (QStringList{"Data", "Data$"}));
     for (auto [items, lines] : {std::pair{0, 1}, {3, 4}, {40, 41}, {41, 42}, {42, 42}, {100, 42}})
         EXPECT_EQ(TableDropDownLines(items), lines) << items;
-    EXPECT_EQ(TblCellFilterText("NAZEV", "O'Neil"), QStringLiteral("NAZEV = 'O''Neil'"));
-    EXPECT_EQ(TblCellFilterText("N", "''"), QStringLiteral("N = ''''''"));
+    EXPECT_EQ(CellFilterText("NAZEV", "O'Neil"), QStringLiteral("NAZEV = 'O''Neil'"));
+    EXPECT_EQ(CellFilterText("N", "''"), QStringLiteral("N = ''''''"));
     EXPECT_EQ(PositionStatus("T", 3, 10, false, true), QStringLiteral(" T * 3. záznam z 10 dostupných"));
     EXPECT_EQ(PositionStatus("T", 1, 2, true, false), QStringLiteral(" T * 1. záznam z 2 dostupných [filtered]"));
     EXPECT_EQ(PositionStatus("T", 0, 0, false, true), QStringLiteral(" T (žádné záznamy)"));
