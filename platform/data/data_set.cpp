@@ -4,6 +4,8 @@
 #include "platform/data/sort_spec.h"
 #include "platform/data/value_convert.h"
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <numeric>
 
 namespace platform::data {
@@ -313,11 +315,25 @@ void DataSet::rebuildView()
         view_.push_back(r);
     }
     if (hasSort) {
+        // Most pairs are ordered by the first key's 64-bit prefix without reading the rows.
         const SortSpec& s = *sort_;
-        std::stable_sort(view_.begin(), view_.end(), [&](int a, int b) {
-            const RowStore::View va(&store_, a), vb(&store_, b);
+        std::vector<std::pair<quint64, int>> keyed;
+        keyed.reserve(view_.size());
+        RowStore::View kv(&store_, 0);
+        for (int r : view_) {
+            kv.setRow(r);
+            keyed.emplace_back(s.PrefixKey(kv), r);
+        }
+        RowStore::View va(&store_, 0), vb(&store_, 0);
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
+            if (x.first != y.first)
+                return x.first < y.first;
+            va.setRow(x.second);
+            vb.setRow(y.second);
             return s.Compare(va, vb) < 0;
         });
+        for (size_t i = 0; i < keyed.size(); ++i)
+            view_[i] = keyed[i].second;
     }
 }
 
