@@ -699,31 +699,25 @@ void DataSet::Append()
 {
     requireActive();
     checkBrowseMode();
-    savedPos_ = pos_;
-    buffer_.clear();
-    for (int c = 0; c < FieldCount(); ++c)
-        buffer_ << QVariant();
-    modified_ = false;
-    insertPos_ = viewCount();
-    pos_ = insertPos_;
-    eof_ = bof_ = false;
-    setState(DataSetState::Insert);
-    if (!disabled_) {
-        emit rowInserted(insertPos_);
-        emit cursorMoved(pos_);
-    }
+    beginInsert(viewCount());
 }
 
 void DataSet::Insert()
 {
     requireActive();
     checkBrowseMode();
+    beginInsert(std::max(pos_, 0));
+}
+
+// A new empty record at view position `at`, in insert state.
+void DataSet::beginInsert(int at)
+{
     savedPos_ = pos_;
     buffer_.clear();
     for (int c = 0; c < FieldCount(); ++c)
         buffer_ << QVariant();
     modified_ = false;
-    insertPos_ = std::max(pos_, 0);
+    insertPos_ = at;
     pos_ = insertPos_;
     eof_ = bof_ = false;
     setState(DataSetState::Insert);

@@ -138,6 +138,7 @@ signals:
     void stateChanged(platform::data::DataSetState state);
 
 private:
+    void beginInsert(int at);
     void ConnectionClosing(Connection* connection) override;
     void ConnectionDestroyed(Connection* connection) override;
 
