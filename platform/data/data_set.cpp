@@ -3,6 +3,7 @@
 #include "platform/data/filter_expr.h"
 #include "platform/data/sort_spec.h"
 #include "platform/data/value_convert.h"
+#include <QVarLengthArray>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -281,7 +282,11 @@ void DataSet::SetValue(int col, const QVariant& value)
         NotEditing();
     if (col < 0 || col >= FieldCount())
         throw DataError(QStringLiteral("Field index %1 out of range.").arg(col));
-    buffer_[col] = ConvertToFieldType(store_.type(col), value, FieldName(col));
+    const FieldType type = store_.type(col);
+    if (HasStorageForm(type, value.typeId()))
+        buffer_[col] = value;
+    else
+        buffer_[col] = ConvertToFieldType(type, value, FieldName(col));
     modified_ = true;
     if (!disabled_)
         emit rowChanged(pos_);
@@ -575,18 +580,6 @@ const std::vector<int>& DataSet::parseFieldList(const QString& fields)
     return lastCols_;
 }
 
-QVariantList DataSet::keyValues(const std::vector<int>& cols, const QVariant& values) const
-{
-    QVariantList raw;
-    if (cols.size() == 1 && values.typeId() != QMetaType::QVariantList)
-        raw << values;
-    else
-        raw = values.toList();
-    if (size_t(raw.size()) != cols.size())
-        throw DataError(QStringLiteral("The number of key values does not match the number of key fields."));
-    return raw;
-}
-
 KeyIndex& DataSet::indexFor(const std::vector<int>& cols)
 {
     auto it = indexes_.find(cols);
@@ -628,16 +621,17 @@ bool DataSet::findRow(const QString& fields, const QVariant& values, int& row, i
 {
     requireActive();
     const std::vector<int>& cols = parseFieldList(fields);
-    const QVariantList raw = keyValues(cols, values);
-    QVariantList key;
-    for (size_t i = 0; i < cols.size(); ++i) {
-        QVariant v;
-        if (!TryConvertToFieldType(store_.type(cols[i]), raw[qsizetype(i)], v))
+    // One value for one field, else a list of as many values as fields.
+    const bool single = cols.size() == 1 && values.typeId() != QMetaType::QVariantList;
+    const QVariantList list = single ? QVariantList() : values.toList();
+    if (!single && size_t(list.size()) != cols.size())
+        throw DataError(QStringLiteral("The number of key values does not match the number of key fields."));
+    QVarLengthArray<QVariant, 4> key(qsizetype(cols.size()));
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (!TryConvertToFieldType(store_.type(cols[i]), single ? values : list[qsizetype(i)], key[qsizetype(i)]))
             return false; // a value of another type matches nothing
-        key << v;
-    }
     pos = -1;
-    indexFor(cols).ForEachMatch(key, [&](int r) {
+    indexFor(cols).ForEachMatch(key.constData(), [&](int r) {
         const int p = visiblePos(r);
         if (p >= 0 && (pos < 0 || p < pos))
             pos = p;
@@ -752,7 +746,7 @@ void DataSet::Cancel()
     }
 }
 
-DataSet::Target DataSet::writeTarget()
+DataSet::Target& DataSet::writeTarget()
 {
     if (target_)
         return *target_;
@@ -806,29 +800,42 @@ DataSet::Target DataSet::writeTarget()
         }
         t.keyCols.push_back(found);
     }
-    target_ = t;
-    return t;
+    target_ = std::move(t);
+    return *target_;
 }
 
-void DataSet::whereClause(const Target& t, int row, QString& sql, Params& params)
+const std::vector<int>& DataSet::whereCols(const Target& t) const
+{
+    return t.keyCols.empty() ? t.cols : t.keyCols;
+}
+
+QString DataSet::whereText(const Target& t, int row) const
 {
     const SqlDialect& d = backend().dialect();
-    const std::vector<int>& keys = t.keyCols.empty() ? t.cols : t.keyCols;
     QStringList parts;
-    for (int c : keys) {
+    int index = 0;
+    for (int c : whereCols(t)) {
         const auto it = std::find(t.cols.begin(), t.cols.end(), c);
         const QString& name = t.names[it - t.cols.begin()];
-        if (store_.isNull(row, c)) {
+        if (store_.isNull(row, c))
             parts << name + QStringLiteral(" IS NULL");
-        } else {
-            parts << d.EqualsParameter(name, store_.type(c), int(params.size()));
-            params << store_.valueAt(row, c);
-        }
+        else
+            parts << d.EqualsParameter(name, store_.type(c), index++);
     }
-    sql += QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+    return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+}
+
+void DataSet::whereParams(const Target& t, int row, Params& params) const
+{
+    for (int c : whereCols(t))
+        if (!store_.isNull(row, c))
+            params << store_.valueAt(row, c);
 }
 
 namespace {
+
+// Statement texts kept per data set; a few shapes are usual, more are not worth keeping.
+constexpr size_t kMaxStatementShapes = 64;
 
 // Without a primary key the original values must name exactly one row.
 void CheckSingleRow(Backend& be, const QString& table, const QString& where, const Params& params, bool deleting)
@@ -848,70 +855,96 @@ void CheckSingleRow(Backend& be, const QString& table, const QString& where, con
 void DataSet::postEdit()
 {
     const int row = storeRowAt(pos_);
-    std::vector<int> changed;
+    changed_.clear();
     for (int c = 0; c < FieldCount(); ++c)
         if (!store_.CellEquals(row, c, buffer_[c]))
-            changed.push_back(c);
-    if (changed.empty())
+            changed_.push_back(c);
+    if (changed_.empty())
         return;
-    const Target t = writeTarget();
-    QStringList sets;
-    Params params;
-    const SqlDialect& d = backend().dialect();
-    for (int c : changed) {
-        const auto it = std::find(t.cols.begin(), t.cols.end(), c);
-        if (it == t.cols.end())
+    Target& t = writeTarget();
+    // The statement's shape: the changed columns and which key cells are null.
+    shape_.assign(size_t(FieldCount()) + 1, '-');
+    shape_[0] = 'U';
+    for (int c : changed_)
+        shape_[size_t(c) + 1] = 'c';
+    for (int c : whereCols(t))
+        shape_ += store_.isNull(row, c) ? 'n' : 'v';
+    postParams_.clear();
+    for (int c : changed_) {
+        if (std::find(t.cols.begin(), t.cols.end(), c) == t.cols.end())
             throw DataError(QStringLiteral("Field '%1' cannot be modified.").arg(FieldName(c)));
-        sets << t.names[it - t.cols.begin()] + QStringLiteral(" = ") + d.Placeholder(int(params.size()));
-        params << buffer_[c];
+        postParams_ << buffer_[c];
     }
-    QString where;
-    Params whereParams;
-    whereClause(t, row, where, whereParams);
-    if (t.keyCols.empty())
-        CheckSingleRow(backend(), t.table, where, whereParams, false);
-    params += whereParams;
-    const qint64 n = backend().Execute(QStringLiteral("UPDATE ") + t.table + QStringLiteral(" SET ")
-                                           + sets.join(QStringLiteral(", ")) + where,
-                                       params);
+    whereParams(t, row, postParams_);
+    auto it = t.statements.find(shape_);
+    if (it == t.statements.end()) {
+        const SqlDialect& d = backend().dialect();
+        QStringList sets;
+        for (size_t i = 0; i < changed_.size(); ++i) {
+            const auto col = std::find(t.cols.begin(), t.cols.end(), changed_[i]);
+            sets << t.names[col - t.cols.begin()] + QStringLiteral(" = ") + d.Placeholder(int(i));
+        }
+        if (t.statements.size() >= kMaxStatementShapes)
+            t.statements.clear();
+        it = t.statements.emplace(shape_, QStringLiteral("UPDATE ") + t.table + QStringLiteral(" SET ")
+                                              + sets.join(QStringLiteral(", ")) + whereText(t, row))
+                 .first;
+    }
+    if (t.keyCols.empty()) {
+        const Params keyParams = postParams_.mid(qsizetype(changed_.size()));
+        CheckSingleRow(backend(), t.table, whereText(t, row), keyParams, false);
+    }
+    const qint64 n = backend().Execute(it->second, postParams_);
     if (n == 0)
         throw DataError(QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
     indexRemove(row);
-    for (int c : changed)
+    for (int c : changed_)
         store_.SetValue(row, c, buffer_[c]);
     indexAdd(row);
 }
 
 void DataSet::postInsert()
 {
-    const Target t = writeTarget();
+    Target& t = writeTarget();
     Backend& be = backend();
     const SqlDialect& d = be.dialect();
-    QStringList names, marks;
-    Params params;
+    shape_.assign(t.cols.size() + 1, '-');
+    shape_[0] = 'I';
+    postParams_.clear();
     for (size_t i = 0; i < t.cols.size(); ++i) {
         const QVariant& v = buffer_[t.cols[i]];
         if (!v.isValid() || v.isNull())
             continue;
-        names << t.names[qsizetype(i)];
-        marks << d.Placeholder(int(params.size()));
-        params << v;
+        shape_[i + 1] = 'v';
+        postParams_ << v;
     }
-    QString sql = QStringLiteral("INSERT INTO ") + t.table;
-    if (names.isEmpty())
-        sql += d.kind() == SqlDialect::Kind::MySql ? QStringLiteral(" () VALUES ()") : QStringLiteral(" DEFAULT VALUES");
-    else
-        sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-            + marks.join(QStringLiteral(", ")) + u')';
-    if (be.Execute(sql, params) == 0)
+    auto it = t.statements.find(shape_);
+    if (it == t.statements.end()) {
+        QStringList names, marks;
+        for (size_t i = 0; i < t.cols.size(); ++i)
+            if (shape_[i + 1] == 'v') {
+                names << t.names[qsizetype(i)];
+                marks << d.Placeholder(int(marks.size()));
+            }
+        QString sql = QStringLiteral("INSERT INTO ") + t.table;
+        if (names.isEmpty())
+            sql += d.kind() == SqlDialect::Kind::MySql ? QStringLiteral(" () VALUES ()") : QStringLiteral(" DEFAULT VALUES");
+        else
+            sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                + marks.join(QStringLiteral(", ")) + u')';
+        if (t.statements.size() >= kMaxStatementShapes)
+            t.statements.clear();
+        it = t.statements.emplace(shape_, sql).first;
+    }
+    if (be.Execute(it->second, postParams_) == 0)
         throw DataError(QStringLiteral("The row was not inserted."));
 
     // Read the row back, so that values the database gave (keys, defaults) show; when every
     // column was given a value there is nothing the database could have filled in.
     QVariantList values = buffer_;
     QStringList where;
-    Params whereParams;
-    if (names.size() == qsizetype(t.cols.size())) {
+    Params backParams;
+    if (postParams_.size() == qsizetype(t.cols.size())) {
         // every column given
     } else if (!t.keyCols.empty()) {
         bool complete = true;
@@ -924,21 +957,21 @@ void DataSet::postInsert()
                 break;
             }
             const auto it = std::find(t.cols.begin(), t.cols.end(), c);
-            where << d.EqualsParameter(t.names[it - t.cols.begin()], store_.type(c), int(whereParams.size()));
-            whereParams << v;
+            where << d.EqualsParameter(t.names[it - t.cols.begin()], store_.type(c), int(backParams.size()));
+            backParams << v;
         }
         if (!complete)
             where.clear();
     } else if (d.kind() == SqlDialect::Kind::SQLite) {
         where << QStringLiteral("rowid = ?");
-        whereParams << be.LastInsertId();
+        backParams << be.LastInsertId();
     }
     if (!where.isEmpty()) {
         try {
             RowStore tmp;
             be.Query(QStringLiteral("SELECT ") + t.names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + t.table
                          + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-                     whereParams, tmp);
+                     backParams, tmp);
             if (tmp.RowCount() == 1)
                 for (size_t i = 0; i < t.cols.size(); ++i) {
                     QVariant v;
@@ -1006,10 +1039,10 @@ void DataSet::Delete()
     if (viewCount() == 0)
         throw DataError(QStringLiteral("Cannot perform this operation on an empty dataset."));
     const int row = storeRowAt(pos_);
-    const Target t = writeTarget();
-    QString where;
+    const Target& t = writeTarget();
+    const QString where = whereText(t, row);
     Params params;
-    whereClause(t, row, where, params);
+    whereParams(t, row, params);
     if (t.keyCols.empty())
         CheckSingleRow(backend(), t.table, where, params, true);
     if (backend().Execute(QStringLiteral("DELETE FROM ") + t.table + where, params) == 0)

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <map>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <memory>
 
 namespace platform::data {
@@ -156,7 +158,6 @@ private:
     KeyIndex& indexFor(const std::vector<int>& cols);
     int visiblePos(int row);
     const std::vector<int>& parseFieldList(const QString& fields);
-    QVariantList keyValues(const std::vector<int>& cols, const QVariant& values) const;
     bool findRow(const QString& fields, const QVariant& values, int& row, int& pos);
 
     // Posting.
@@ -165,9 +166,13 @@ private:
         std::vector<int> cols;    // writable columns
         QStringList names;        // their base column names, quoted
         std::vector<int> keyCols; // primary key columns among them (empty: all original values)
+        // Statement texts already built, by the shape of the post (changed columns, nulls).
+        std::unordered_map<std::string, QString> statements;
     };
-    Target writeTarget();
-    void whereClause(const Target& t, int row, QString& sql, Params& params);
+    Target& writeTarget();
+    const std::vector<int>& whereCols(const Target& t) const;
+    QString whereText(const Target& t, int row) const;
+    void whereParams(const Target& t, int row, Params& params) const;
     void postEdit();
     void postInsert();
     void indexRemove(int row);
@@ -208,6 +213,9 @@ private:
     QStringList primaryKey_;
     bool primaryKeyRead_ = false;
     std::optional<Target> target_; // the write target of the open rows, made on the first post
+    std::vector<int> changed_;     // scratch of postEdit
+    std::string shape_;            // scratch: the shape of a post, the statement cache's key
+    Params postParams_;            // scratch: the values of a post
 
     int disabled_ = 0;
 };

@@ -27,11 +27,11 @@ uint64_t KeyIndex::hashRow(int row) const
     return h;
 }
 
-uint64_t KeyIndex::hashKey(const QVariantList& key) const
+uint64_t KeyIndex::hashKey(const QVariant* key) const
 {
     uint64_t h = 0;
     for (size_t i = 0; i < cols_.size(); ++i)
-        h = Combine(h, RowStore::HashValue(store_.type(cols_[i]), key[qsizetype(i)]));
+        h = Combine(h, RowStore::HashValue(store_.type(cols_[i]), key[i]));
     return h;
 }
 
@@ -87,7 +87,8 @@ void KeyIndex::Remove(int row)
 std::vector<int> KeyIndex::Find(const QVariantList& key) const
 {
     std::vector<int> out;
-    ForEachMatch(key, [&](int r) { out.push_back(r); });
+    if (size_t(key.size()) == cols_.size())
+        ForEachMatch(key.constData(), [&](int r) { out.push_back(r); });
     return out;
 }
 

@@ -15,15 +15,15 @@ public:
     void Remove(int row);
     // Rows whose key cells equal the (converted) key values, in no particular order.
     std::vector<int> Find(const QVariantList& key) const;
-    // Calls f(row) for every matching row.
+    // Calls f(row) for every matching row; `key` holds one converted value per column.
     template <typename F>
-    void ForEachMatch(const QVariantList& key, F f) const
+    void ForEachMatch(const QVariant* key, F f) const
     {
         const size_t b = size_t(hashKey(key) & (heads_.size() - 1));
         for (int r = heads_[b]; r != -1; r = next_[size_t(r)]) {
             bool eq = true;
             for (size_t i = 0; i < cols_.size() && eq; ++i)
-                eq = store_.CellEquals(r, cols_[i], key[qsizetype(i)]);
+                eq = store_.CellEquals(r, cols_[i], key[i]);
             if (eq)
                 f(r);
         }
@@ -31,7 +31,7 @@ public:
 
 private:
     uint64_t hashRow(int row) const;
-    uint64_t hashKey(const QVariantList& key) const;
+    uint64_t hashKey(const QVariant* key) const;
     void grow();
 
     const RowStore& store_;

@@ -2,6 +2,8 @@
 // A growable array of plain values kept with malloc/realloc: large arrays grow in place
 // (the C library remaps their pages), so a million-row fetch never holds two copies of a
 // column while it grows, as std::vector would.
+#include <sys/mman.h>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -58,6 +60,15 @@ public:
             std::memset(static_cast<void*>(data_ + size_), 0, (n - size_) * sizeof(T));
         size_ = n;
     }
+    // Grows by n elements left unset; returns the first of them.
+    T* grow(size_t n)
+    {
+        if (size_ + n > cap_)
+            realloc_(size_ + n > cap_ * 2 ? size_ + n : cap_ * 2);
+        T* p = data_ + size_;
+        size_ += n;
+        return p;
+    }
     void append(const T* first, size_t n)
     {
         if (size_ + n > cap_)
@@ -98,11 +109,26 @@ public:
 private:
     void realloc_(size_t n)
     {
+        const size_t oldCap = cap_;
         void* p = std::realloc(static_cast<void*>(data_), n * sizeof(T));
         if (!p)
             throw std::bad_alloc();
         data_ = static_cast<T*>(p);
         cap_ = n;
+        if (n > oldCap)
+            prefault(oldCap);
+    }
+    // Large arrays fault the pages they grew by in one call rather than one trap per page.
+    void prefault(size_t from)
+    {
+        constexpr uintptr_t kPage = 4096;
+        const size_t bytes = (cap_ - from) * sizeof(T);
+        if (bytes < (size_t(1) << 20))
+            return;
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(data_ + from) + kPage - 1) & ~(kPage - 1);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(data_ + cap_) & ~(kPage - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
     }
     T* data_ = nullptr;
     size_t size_ = 0, cap_ = 0;

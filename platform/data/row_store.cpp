@@ -44,6 +44,26 @@ bool IsRefStore(FieldType t) { return t == FieldType::Text || t == FieldType::Bl
 
 QString RealText(double v) { return QString::number(v, 'g', 15); }
 
+// Typed reads of a converted value without going through QVariant's conversions.
+qint64 IntOf(const QVariant& v)
+{
+    return v.typeId() == QMetaType::LongLong ? *static_cast<const qint64*>(v.constData()) : v.toLongLong();
+}
+
+double RealOf(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double ? *static_cast<const double*>(v.constData()) : v.toDouble();
+}
+
+// The text of a value; `tmp` holds it when the value is not a QString.
+QStringView TextOf(const QVariant& v, QString& tmp)
+{
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData());
+    tmp = v.toString();
+    return tmp;
+}
+
 QString IsoText(double serial)
 {
     const QDateTime dt = platform::os::SerialToDateTime(serial);
@@ -207,15 +227,6 @@ uint64_t RowStore::storeBytes(Column& c, const char* data, qsizetype size)
     return (off << 24) | (len >= kLongText ? kLongText : len);
 }
 
-void RowStore::pushNullBit(Column& c, bool null)
-{
-    const qint64 row = c.rows++;
-    if ((row & 63) == 0)
-        c.nulls.push_back(0);
-    if (null)
-        c.nulls.back() |= uint64_t(1) << (row & 63);
-}
-
 void RowStore::pushText(Column& c, QStringView v)
 {
     c.refs.push_back(storeText(c, v));
@@ -297,13 +308,6 @@ void RowStore::promote(Column& c, FieldType to)
     c.refs.swap(refs);
     c.chars.swap(tmp.chars);
     c.type = FieldType::Text;
-}
-
-RowStore::Column& RowStore::next()
-{
-    if (cell_ >= int(columns_.size()))
-        columns_.push_back(Column()); // a backend sent more cells than columns
-    return columns_[size_t(cell_++)];
 }
 
 void RowStore::SetColumns(const QList<ColumnInfo>& columns)
@@ -532,8 +536,7 @@ void RowStore::AddUtf8(const char* data, qsizetype size)
         return;
     }
     const uint64_t off = c.chars.size();
-    c.chars.resize(off + uint64_t(size));
-    char16_t* out = c.chars.data() + off;
+    char16_t* out = c.chars.grow(size_t(size));
     qsizetype i = 0;
     for (; i < size; ++i) {
         const unsigned char b = static_cast<unsigned char>(data[i]);
@@ -643,13 +646,19 @@ qint64 RowStore::MemoryBytes() const
 void RowStore::SetValue(int row, int col, const QVariant& v)
 {
     Column& c = columns_[size_t(col)];
-    const bool null = !v.isValid() || v.isNull();
     uint64_t& word = c.nulls[size_t(row) >> 6];
     const uint64_t bit = uint64_t(1) << (row & 63);
-    if (null) {
+    if (IsNullVariant(v)) {
         word |= bit;
         return;
     }
+    word &= ~bit;
+    setNonNull(row, col, v);
+}
+
+void RowStore::setNonNull(int row, int col, const QVariant& v)
+{
+    Column& c = columns_[size_t(col)];
     if (c.type == FieldType::Unknown) {
         // A column that held only Nulls takes the type of its first value.
         const int id = v.typeId();
@@ -660,25 +669,26 @@ void RowStore::SetValue(int row, int col, const QVariant& v)
                   : id == QMetaType::QByteArray ? FieldType::Blob
                                                 : FieldType::Text);
     }
-    word &= ~bit;
     switch (c.type) {
     case FieldType::Boolean:
         c.ints[size_t(row)] = v.toBool() ? 1 : 0;
         break;
     case FieldType::Integer:
-        c.ints[size_t(row)] = v.toLongLong();
+        c.ints[size_t(row)] = IntOf(v);
         break;
     case FieldType::Float:
     case FieldType::Currency:
-        c.reals[size_t(row)] = v.toDouble();
+        c.reals[size_t(row)] = RealOf(v);
         break;
     case FieldType::DateTime:
         c.reals[size_t(row)] = v.typeId() == QMetaType::QDateTime ? platform::os::DateTimeToSerial(v.toDateTime())
                                                                   : v.toDouble();
         break;
-    case FieldType::Text:
-        c.refs[size_t(row)] = storeText(c, v.toString());
+    case FieldType::Text: {
+        QString tmp;
+        c.refs[size_t(row)] = storeText(c, TextOf(v, tmp));
         break;
+    }
     case FieldType::Blob: {
         const QByteArray b = v.toByteArray();
         c.refs[size_t(row)] = storeBytes(c, b.constData(), b.size());
@@ -697,7 +707,11 @@ int RowStore::AppendRow(const QVariantList& values)
     EndRow();
     const int row = rowCount_ - 1;
     for (int i = 0; i < int(columns_.size()) && i < values.size(); ++i)
-        SetValue(row, i, values[i]);
+        if (!IsNullVariant(values[i])) {
+            Column& c = columns_[size_t(i)];
+            c.nulls[size_t(row) >> 6] &= ~(uint64_t(1) << (row & 63));
+            setNonNull(row, i, values[i]);
+        }
     return row;
 }
 
@@ -729,21 +743,23 @@ uint64_t RowStore::HashCell(int row, int col) const
 
 uint64_t RowStore::HashValue(FieldType type, const QVariant& v)
 {
-    if (!v.isValid() || v.isNull())
+    if (IsNullVariant(v))
         return kNullHash;
     switch (type) {
     case FieldType::Boolean:
         return Mix(uint64_t(v.toBool() ? 1 : 0));
     case FieldType::Integer:
-        return Mix(uint64_t(v.toLongLong()));
+        return Mix(uint64_t(IntOf(v)));
     case FieldType::Float:
     case FieldType::Currency:
-        return Mix(RealBits(v.toDouble()));
+        return Mix(RealBits(RealOf(v)));
     case FieldType::DateTime:
         return Mix(uint64_t(SerialMs(platform::os::DateTimeToSerial(v.toDateTime()))));
     case FieldType::Text:
-    case FieldType::Unknown:
-        return Mix(qHash(QStringView(v.toString())));
+    case FieldType::Unknown: {
+        QString tmp;
+        return Mix(qHash(TextOf(v, tmp)));
+    }
     case FieldType::Blob:
         return Mix(qHash(v.toByteArray()));
     }
@@ -752,7 +768,7 @@ uint64_t RowStore::HashValue(FieldType type, const QVariant& v)
 
 bool RowStore::CellEquals(int row, int col, const QVariant& v) const
 {
-    const bool vnull = !v.isValid() || v.isNull();
+    const bool vnull = IsNullVariant(v);
     if (isNull(row, col) || vnull)
         return isNull(row, col) && vnull;
     const Column& c = columns_[size_t(col)];
@@ -760,14 +776,16 @@ bool RowStore::CellEquals(int row, int col, const QVariant& v) const
     case FieldType::Boolean:
         return (c.ints[size_t(row)] != 0) == v.toBool();
     case FieldType::Integer:
-        return c.ints[size_t(row)] == v.toLongLong();
+        return c.ints[size_t(row)] == IntOf(v);
     case FieldType::Float:
     case FieldType::Currency:
-        return c.reals[size_t(row)] == v.toDouble();
+        return c.reals[size_t(row)] == RealOf(v);
     case FieldType::DateTime:
         return SerialMs(c.reals[size_t(row)]) == SerialMs(platform::os::DateTimeToSerial(v.toDateTime()));
-    case FieldType::Text:
-        return textAt(row, col) == v.toString();
+    case FieldType::Text: {
+        QString tmp;
+        return textAt(row, col) == TextOf(v, tmp);
+    }
     case FieldType::Blob:
         return blobAt(row, col) == v.toByteArray();
     case FieldType::Unknown:

@@ -89,8 +89,22 @@ public:
     };
 
 private:
-    Column& next(); // the column of the cell being added
-    void pushNullBit(Column& c, bool isNull);
+    // The column of the cell being added.
+    Column& next()
+    {
+        if (cell_ >= int(columns_.size())) [[unlikely]]
+            columns_.push_back(Column()); // a backend sent more cells than columns
+        return columns_[size_t(cell_++)];
+    }
+    static void pushNullBit(Column& c, bool isNull)
+    {
+        const qint64 row = c.rows++;
+        if ((row & 63) == 0)
+            c.nulls.push_back(0);
+        if (isNull)
+            c.nulls.back() |= uint64_t(1) << (row & 63);
+    }
+    void setNonNull(int row, int col, const QVariant& v);
     void decide(Column& c, FieldType t);
     void promote(Column& c, FieldType to);
     void pushText(Column& c, QStringView v);

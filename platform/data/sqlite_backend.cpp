@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace platform::data {
 
@@ -119,8 +121,7 @@ public:
 
     void Query(const QString& sql, const Params& params, RowSink& sink) override
     {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_stmt* st = cached(text)) {
+        if (sqlite3_stmt* st = cached(sql)) {
             Reset done{st};
             int nextParam = 0;
             bind(st, params, nextParam);
@@ -131,6 +132,7 @@ public:
             fetch(st, sink);
             return;
         }
+        const QByteArray text = sql.toUtf8();
         const char* tail = text.constData();
         int nextParam = 0;
         bool fetched = false;
@@ -155,17 +157,17 @@ public:
 
     qint64 Execute(const QString& sql, const Params& params) override
     {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_stmt* st = cached(text)) {
+        if (sqlite3_stmt* st = cached(sql)) {
             Reset done{st};
             int nextParam = 0;
             bind(st, params, nextParam);
             const sqlite3_int64 before = sqlite3_total_changes64(db_);
             run(st);
-            if (sqlite3_total_changes64(db_) != before || HasRowCount(FirstWord(text.constData())))
+            if (sqlite3_total_changes64(db_) != before || HasRowCount(FirstWord(sqlite3_sql(st))))
                 return sqlite3_changes64(db_);
             return -1;
         }
+        const QByteArray text = sql.toUtf8();
         const char* tail = text.constData();
         int nextParam = 0;
         qint64 total = -1;
@@ -211,12 +213,13 @@ private:
 
     // The prepared statement of a text that holds exactly one statement, kept for the next
     // run of the same text; null when the text is not cached (several statements, blanks).
-    sqlite3_stmt* cached(const QByteArray& text)
+    sqlite3_stmt* cached(const QString& sql)
     {
         if (!cacheStatements_)
             return nullptr;
-        if (sqlite3_stmt* st = cache_.value(text, nullptr))
+        if (sqlite3_stmt* st = cache_.value(sql, nullptr))
             return st;
+        const QByteArray text = sql.toUtf8();
         sqlite3_stmt* st = nullptr;
         const char* rest = nullptr;
         check(sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, &rest));
@@ -230,7 +233,7 @@ private:
         }
         if (cache_.size() >= kCacheSize)
             clearCache();
-        cache_.insert(text, st);
+        cache_.insert(sql, st);
         return st;
     }
 
@@ -261,6 +264,8 @@ private:
     void bind(sqlite3_stmt* st, const Params& params, int& next)
     {
         const int n = sqlite3_bind_parameter_count(st);
+        if (ascii_.size() < size_t(n))
+            ascii_.resize(size_t(n)); // before binding: bound texts must not move
         for (int i = 1; i <= n; ++i) {
             if (next >= params.size())
                 throw DataError(QStringLiteral("No value given for one or more required parameters."));
@@ -299,12 +304,34 @@ private:
                                                                       : QStringLiteral("yyyy-MM-dd HH:mm:ss")));
                     break;
                 }
+                case QMetaType::QString:
+                    rc = bindString(st, i, *static_cast<const QString*>(v.constData()));
+                    break;
                 default:
                     rc = bindText(st, i, v.toString());
                 }
             }
             check(rc);
         }
+    }
+
+    // Bound without a copy: the parameters outlive the run, and the bindings are cleared
+    // when the statement is reset. Plain ASCII is narrowed here (the common case, and
+    // quicker than the library's own UTF-16 translation).
+    int bindString(sqlite3_stmt* st, int i, const QString& s)
+    {
+        const qsizetype n = s.size();
+        const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+        char16_t any = 0;
+        for (qsizetype k = 0; k < n; ++k)
+            any |= p[k];
+        if (any >= 0x80)
+            return sqlite3_bind_text64(st, i, reinterpret_cast<const char*>(p), sqlite3_uint64(n) * 2, SQLITE_STATIC, SQLITE_UTF16);
+        std::string& out = ascii_[size_t(i) - 1];
+        out.resize(size_t(n));
+        for (qsizetype k = 0; k < n; ++k)
+            out[size_t(k)] = char(p[k]);
+        return sqlite3_bind_text64(st, i, out.data(), sqlite3_uint64(n), SQLITE_STATIC, SQLITE_UTF8);
     }
 
     static int bindText(sqlite3_stmt* st, int i, const QString& s)
@@ -399,7 +426,8 @@ private:
     static constexpr qsizetype kCacheSize = 64;
     sqlite3* db_;
     bool cacheStatements_ = false;
-    QHash<QByteArray, sqlite3_stmt*> cache_;
+    QHash<QString, sqlite3_stmt*> cache_;
+    std::vector<std::string> ascii_; // narrowed texts bound to parameter i + 1
     SqlDialect dialect_{SqlDialect::Kind::SQLite};
     qint64 timeoutMs_ = 0;
 };
@@ -422,7 +450,9 @@ public:
         // An existing file must be a database; Provider=SQLite may create a new one.
         if (t.fileExists && !t.fileHeader.isEmpty() && !IsSQLiteHeader(t.fileHeader))
             throw DataError(QStringLiteral("Unrecognized database format '%1'.").arg(t.dataSource));
-        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+        ConfigureSQLite();
+        // A connection belongs to one thread: no per-call locking.
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
         if (!IsJetProvider(t.provider))
             flags |= SQLITE_OPEN_CREATE;
         sqlite3* db = nullptr;
@@ -441,6 +471,17 @@ public:
 } // namespace
 
 std::shared_ptr<BackendFactory> MakeSQLiteFactory() { return std::make_shared<SQLiteFactory>(); }
+
+// No allocation statistics: they take a global lock on every allocation. Refused quietly
+// when the library is already in use.
+void ConfigureSQLite()
+{
+    static const bool done = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)done;
+}
 
 std::unique_ptr<Backend> MakeSQLiteBackend(sqlite3* db, int commandTimeout)
 {

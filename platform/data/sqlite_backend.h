@@ -10,6 +10,9 @@ namespace platform::data {
 
 std::shared_ptr<BackendFactory> MakeSQLiteFactory();
 
+// Library-wide SQLite settings; call before opening a handle of one's own.
+void ConfigureSQLite();
+
 // Wraps an open SQLite handle, which the backend takes over and closes: for backends that
 // keep their data in an in-memory SQLite database (workbooks).
 std::unique_ptr<Backend> MakeSQLiteBackend(sqlite3* db, int commandTimeout);

@@ -86,11 +86,15 @@ bool ParseIsoDateTime(QStringView s, double& serial)
 
 bool TryConvertToFieldType(FieldType type, const QVariant& value, QVariant& out)
 {
-    if (!value.isValid() || value.isNull()) {
+    if (IsNullVariant(value)) {
         out = QVariant();
         return true;
     }
     const int id = value.typeId();
+    if (HasStorageForm(type, id)) {
+        out = value;
+        return true;
+    }
     const bool isText = id == QMetaType::QString || id == QMetaType::QChar || id == QMetaType::QByteArray;
     switch (type) {
     case FieldType::Boolean: {

@@ -6,6 +6,33 @@
 
 namespace platform::data {
 
+// Null: an invalid QVariant, or a typed null one.
+inline bool IsNullVariant(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// True when the value already has the storage form of the field type (see below), so that
+// converting it would give it back unchanged.
+inline bool HasStorageForm(FieldType type, int typeId)
+{
+    switch (type) {
+    case FieldType::Boolean:
+        return typeId == QMetaType::Bool;
+    case FieldType::Integer:
+        return typeId == QMetaType::LongLong;
+    case FieldType::Float:
+        return typeId == QMetaType::Double;
+    case FieldType::DateTime:
+        return typeId == QMetaType::QDateTime;
+    case FieldType::Text:
+    case FieldType::Unknown:
+        return typeId == QMetaType::QString;
+    case FieldType::Blob:
+        return typeId == QMetaType::QByteArray;
+    case FieldType::Currency:
+        break; // rounded to four places on conversion
+    }
+    return false;
+}
+
 // The value converted to the field's storage form: bool, qint64, double, QDateTime, QString or
 // QByteArray; a null or invalid QVariant stays null. Texts are read with the regional settings.
 // Throws DataError when the value cannot be converted.

@@ -74,8 +74,9 @@ class WorkbookBackend final : public Backend {
 public:
     explicit WorkbookBackend(const WorkbookSource& src) : src_(src)
     {
+        ConfigureSQLite();
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             sqlite3_close_v2(db);
             throw DataError(QStringLiteral("Not enough memory to open the workbook."));
         }

@@ -5,6 +5,7 @@
 #include "tumbler/engine/shake_steps.h"
 #include "tumbler/engine/template_loader.h"
 #include "tumbler/util/date_texts.h"
+#include <array>
 #include <exception>
 #include <memory>
 
@@ -45,6 +46,26 @@ QString ErrorMessage(const std::exception& e)
         return d->message();
     return QString::fromUtf8(e.what());
 }
+
+// Nothing shows the row sets while the rows are walked: no change notices per row.
+class QuietRowSets {
+public:
+    explicit QuietRowSets(TshakeDM& dm) : sets_{&dm.sMQuery, &dm.dMQuery, &dm.sSQuery, &dm.dSQuery}
+    {
+        for (platform::data::DataSet* d : sets_)
+            d->DisableControls();
+    }
+    ~QuietRowSets()
+    {
+        for (platform::data::DataSet* d : sets_)
+            d->EnableControls();
+    }
+    QuietRowSets(const QuietRowSets&) = delete;
+    QuietRowSets& operator=(const QuietRowSets&) = delete;
+
+private:
+    std::array<platform::data::DataSet*, 4> sets_;
+};
 
 } // namespace
 
@@ -87,6 +108,7 @@ std::uint8_t ShakeOn(TshakeDM& dm, const QString& entry, const QString& homeDir,
     int percent = 0;
     setGauge(0);
     try {
+        const QuietRowSets quiet(dm);
         AddFieldListEntries(dm, *rec);
         dm.dConnect.BeginTrans();
         dm.sMQuery.First();
