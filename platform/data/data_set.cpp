@@ -157,6 +157,7 @@ void DataSet::Open()
     primaryKey_.clear();
     target_.reset();
     buffer_.clear();
+    assigned_.clear();
     modified_ = false;
     insertPos_ = -1;
     state_ = DataSetState::Browse;
@@ -199,6 +200,7 @@ void DataSet::Close()
     sort_.reset();
     target_.reset();
     buffer_.clear();
+    assigned_.clear();
     modified_ = false;
     insertPos_ = -1;
     pos_ = -1;
@@ -255,7 +257,7 @@ QVariant DataSet::Value(int col) const
     if (col < 0 || col >= FieldCount())
         throw DataError(QStringLiteral("Field index %1 out of range.").arg(col));
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
-        return buffer_[col];
+        return bufferValue(col);
     const int row = pos_ >= 0 ? storeRowAt(pos_) : -1;
     return row >= 0 ? store_.valueAt(row, col) : QVariant();
 }
@@ -271,25 +273,56 @@ QString DataSet::Text(int col) const
     if (col < 0 || col >= FieldCount())
         throw DataError(QStringLiteral("Field index %1 out of range.").arg(col));
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
-        return DisplayVariant(store_.type(col), buffer_[col]);
+        return DisplayVariant(store_.type(col), bufferValue(col));
     const int row = pos_ >= 0 ? storeRowAt(pos_) : -1;
     return row >= 0 ? store_.displayAt(row, col) : QString();
 }
 
-void DataSet::SetValue(int col, const QVariant& value)
+void DataSet::checkAssignable(int col) const
 {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         NotEditing();
     if (col < 0 || col >= FieldCount())
         throw DataError(QStringLiteral("Field index %1 out of range.").arg(col));
+}
+
+void DataSet::SetValue(int col, const QVariant& value)
+{
+    checkAssignable(col);
     const FieldType type = store_.type(col);
-    if (HasStorageForm(type, value.typeId()))
+    if (HasStorageForm(type, value.typeId()) && !value.isNull())
         buffer_[col] = value;
     else
         buffer_[col] = ConvertToFieldType(type, value, FieldName(col));
+    assigned_[size_t(col)] = 1;
     modified_ = true;
     if (!disabled_)
         emit rowChanged(pos_);
+}
+
+bool DataSet::SetValueIfChanged(int col, const QVariant& value)
+{
+    checkAssignable(col);
+    QVariant converted;
+    if (!TryConvertToFieldType(store_.type(col), value, converted))
+        converted = ConvertToFieldType(store_.type(col), value, FieldName(col)); // throws
+    bool same;
+    if (assigned_[size_t(col)]) {
+        const QVariant& current = buffer_[col];
+        same = IsNullConverted(current) || IsNullConverted(converted)
+            ? IsNullConverted(current) == IsNullConverted(converted)
+            : current == converted;
+    } else {
+        same = store_.CellEquals(storeRowAt(pos_), col, converted);
+    }
+    if (same)
+        return false;
+    buffer_[col] = std::move(converted);
+    assigned_[size_t(col)] = 1;
+    modified_ = true;
+    if (!disabled_)
+        emit rowChanged(pos_);
+    return true;
 }
 
 // ---- view and cursor ----
@@ -385,7 +418,7 @@ int DataSet::CurrentPosition() const { return Active() ? pos_ : -1; }
 QVariant DataSet::ValueAt(int position, int col) const
 {
     if (position == pos_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert))
-        return buffer_.value(col);
+        return col >= 0 && col < FieldCount() ? bufferValue(col) : QVariant();
     const int row = storeRowAt(position);
     return row >= 0 && col >= 0 && col < FieldCount() ? store_.valueAt(row, col) : QVariant();
 }
@@ -395,7 +428,7 @@ QString DataSet::TextAt(int position, int col) const
     if (col < 0 || col >= FieldCount())
         return {};
     if (position == pos_ && (state_ == DataSetState::Edit || state_ == DataSetState::Insert))
-        return DisplayVariant(store_.type(col), buffer_.value(col));
+        return DisplayVariant(store_.type(col), bufferValue(col));
     const int row = storeRowAt(position);
     return row >= 0 ? store_.displayAt(row, col) : QString();
 }
@@ -680,10 +713,7 @@ void DataSet::Edit()
         Append();
         return;
     }
-    const int row = storeRowAt(pos_);
-    buffer_.clear();
-    for (int c = 0; c < FieldCount(); ++c)
-        buffer_ << store_.valueAt(row, c);
+    startBuffer(false);
     modified_ = false;
     eof_ = bof_ = false;
     setState(DataSetState::Edit);
@@ -707,9 +737,7 @@ void DataSet::Insert()
 void DataSet::beginInsert(int at)
 {
     savedPos_ = pos_;
-    buffer_.clear();
-    for (int c = 0; c < FieldCount(); ++c)
-        buffer_ << QVariant();
+    startBuffer(true);
     modified_ = false;
     insertPos_ = at;
     pos_ = insertPos_;
@@ -721,17 +749,45 @@ void DataSet::beginInsert(int at)
     }
 }
 
+void DataSet::startBuffer(bool allAssigned)
+{
+    const int n = FieldCount();
+    if (buffer_.size() != n) {
+        buffer_.clear();
+        buffer_.resize(n);
+    }
+    assigned_.assign(size_t(n), allAssigned ? 1 : 0);
+}
+
+// Releases the buffered values; unassigned entries are null already.
+void DataSet::dropBuffer()
+{
+    for (size_t c = 0; c < assigned_.size(); ++c)
+        if (assigned_[c]) {
+            buffer_[qsizetype(c)] = QVariant();
+            assigned_[c] = 0;
+        }
+}
+
+QVariant DataSet::bufferValue(int col) const
+{
+    if (assigned_[size_t(col)])
+        return buffer_[col];
+    const int row = storeRowAt(pos_);
+    return row >= 0 ? store_.valueAt(row, col) : QVariant();
+}
+
 void DataSet::Cancel()
 {
     if (state_ == DataSetState::Edit) {
-        buffer_.clear();
+        dropBuffer();
         modified_ = false;
         setState(DataSetState::Browse);
         if (!disabled_)
             emit rowChanged(pos_);
     } else if (state_ == DataSetState::Insert) {
         const int removed = insertPos_;
-        buffer_.clear();
+        dropBuffer();
         modified_ = false;
         insertPos_ = -1;
         setState(DataSetState::Browse);
@@ -857,7 +913,7 @@ void DataSet::postEdit()
     const int row = storeRowAt(pos_);
     changed_.clear();
     for (int c = 0; c < FieldCount(); ++c)
-        if (!store_.CellEquals(row, c, buffer_[c]))
+        if (assigned_[size_t(c)] && !store_.CellEquals(row, c, buffer_[c]))
             changed_.push_back(c);
     if (changed_.empty())
         return;
@@ -913,7 +969,7 @@ void DataSet::postInsert()
     postParams_.clear();
     for (size_t i = 0; i < t.cols.size(); ++i) {
         const QVariant& v = buffer_[t.cols[i]];
-        if (!v.isValid() || v.isNull())
+        if (IsNullConverted(v))
             continue;
         shape_[i + 1] = 'v';
         postParams_ << v;
@@ -1006,14 +1062,14 @@ void DataSet::Post()
 {
     if (state_ == DataSetState::Edit) {
         postEdit(); // throws: the record stays in edit state
-        buffer_.clear();
+        dropBuffer();
         modified_ = false;
         setState(DataSetState::Browse);
         if (!disabled_)
             emit rowChanged(pos_);
     } else if (state_ == DataSetState::Insert) {
         postInsert();
-        buffer_.clear();
+        dropBuffer();
         modified_ = false;
         pos_ = insertPos_;
         insertPos_ = -1;

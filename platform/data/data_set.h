@@ -72,6 +72,9 @@ public:
     // Assigns a field of the record being edited or inserted (converted to the field's type).
     void SetValue(int col, const QVariant& value);
     void SetValue(const QString& name, const QVariant& value) { SetValue(FieldIndexOrThrow(name), value); }
+    // The same, assigning only when the converted value differs from the field's current
+    // one; true when it was assigned.
+    bool SetValueIfChanged(int col, const QVariant& value);
 
     // ---- cursor (record numbers are 1-based; positions 0-based) ----
     void First();
@@ -141,6 +144,10 @@ signals:
 
 private:
     void beginInsert(int at);
+    void startBuffer(bool allAssigned);
+    void dropBuffer();
+    QVariant bufferValue(int col) const;
+    void checkAssignable(int col) const;
     void ConnectionClosing(Connection* connection) override;
     void ConnectionDestroyed(Connection* connection) override;
 
@@ -206,7 +213,10 @@ private:
     QString lastFields_; // the field list parsed last (locates repeat it)
     std::vector<int> lastCols_;
 
-    QVariantList buffer_; // edit buffer
+    // Edit buffer: while editing, a field not assigned yet reads the stored row (its buffer
+    // entry stays null); while inserting, every field is in the buffer.
+    QVariantList buffer_;
+    std::vector<char> assigned_;
     bool modified_ = false;
     int insertPos_ = -1; // view position of the pending insert
     int savedPos_ = -1;

@@ -36,9 +36,9 @@ private:
 
     const RowStore& store_;
     std::vector<int> cols_;
-    std::vector<int> heads_; // bucket -> first row, -1 when empty
-    std::vector<int> next_;  // row -> next row in its bucket, -1 at the end
-    std::vector<char> in_;   // row is in the index
+    PodVector<int> heads_; // bucket -> first row, -1 when empty
+    PodVector<int> next_;  // row -> next row in its bucket, -1 at the end
+    PodVector<char> in_;   // row is in the index
     size_t count_ = 0;
 };
 

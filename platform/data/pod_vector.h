@@ -1,9 +1,9 @@
 #pragma once
-// A growable array of plain values kept with malloc/realloc: large arrays grow in place
-// (the C library remaps their pages), so a million-row fetch never holds two copies of a
-// column while it grows, as std::vector would.
+// A growable array of plain values. Small arrays live on the heap; from 128 KiB on an array
+// has pages of its own, and growing it remaps them (mremap) instead of copying: a
+// million-row fetch never copies a column or touches its memory twice while it grows.
 #include <sys/mman.h>
-#include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -15,6 +15,7 @@ namespace platform::data {
 template <typename T>
 class PodVector {
     static_assert(std::is_trivially_copyable_v<T>);
+    static_assert(4096 % sizeof(T) == 0);
 
 public:
     PodVector() = default;
@@ -25,7 +26,7 @@ public:
         swap(o);
         return *this;
     }
-    ~PodVector() { std::free(data_); }
+    ~PodVector() { release(); }
 
     size_t size() const { return size_; }
     size_t capacity() const { return cap_; }
@@ -60,6 +61,21 @@ public:
             std::memset(static_cast<void*>(data_ + size_), 0, (n - size_) * sizeof(T));
         size_ = n;
     }
+    // New elements are v.
+    void resize(size_t n, const T& v)
+    {
+        const size_t old = size_;
+        if (n > cap_)
+            realloc_(n > cap_ * 2 ? n : cap_ * 2);
+        std::fill(data_ + std::min(old, n), data_ + n, v);
+        size_ = n;
+    }
+    // n elements, all v.
+    void assign(size_t n, const T& v)
+    {
+        clear();
+        resize(n, v);
+    }
     // Grows by n elements left unset; returns the first of them.
     T* grow(size_t n)
     {
@@ -71,11 +87,9 @@ public:
     }
     void append(const T* first, size_t n)
     {
-        if (size_ + n > cap_)
-            realloc_(size_ + n > cap_ * 2 ? size_ + n : cap_ * 2);
+        T* p = grow(n);
         if (n)
-            std::memcpy(static_cast<void*>(data_ + size_), first, n * sizeof(T));
-        size_ += n;
+            std::memcpy(static_cast<void*>(p), first, n * sizeof(T));
     }
     template <typename It>
     void assign(It first, It last)
@@ -88,7 +102,7 @@ public:
     void clear() { size_ = 0; }
     void release()
     {
-        std::free(data_);
+        release_();
         data_ = nullptr;
         size_ = cap_ = 0;
     }
@@ -104,34 +118,73 @@ public:
         std::swap(data_, o.data_);
         std::swap(size_, o.size_);
         std::swap(cap_, o.cap_);
+        std::swap(mapped_, o.mapped_);
     }
 
 private:
+    static constexpr size_t kMapBytes = size_t(128) << 10;
+    static constexpr size_t kPage = 4096;
+
+    // A mapped array stays mapped (shrinking it only remaps); a heap array moves to pages
+    // of its own when it grows to kMapBytes.
     void realloc_(size_t n)
     {
-        const size_t oldCap = cap_;
-        void* p = std::realloc(static_cast<void*>(data_), n * sizeof(T));
-        if (!p)
-            throw std::bad_alloc();
+        const bool map = mapped_ || n * sizeof(T) >= kMapBytes;
+        size_t bytes = n * sizeof(T);
+        if (map)
+            bytes = (bytes + kPage - 1) & ~(kPage - 1);
+        const size_t newCap = bytes / sizeof(T);
+        void* p = nullptr;
+        if (mapped_) {
+            const size_t oldBytes = cap_ * sizeof(T);
+            p = mremap(data_, oldBytes, bytes, MREMAP_MAYMOVE);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            if (bytes > oldBytes)
+                Populate(static_cast<char*>(p) + oldBytes, bytes - oldBytes);
+        } else if (!map) {
+            p = std::realloc(static_cast<void*>(data_), bytes);
+            if (!p)
+                throw std::bad_alloc();
+        } else {
+            p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            Populate(p, bytes);
+            if (data_)
+                std::memcpy(p, static_cast<const void*>(data_), std::min(size_, newCap) * sizeof(T));
+            std::free(data_);
+        }
         data_ = static_cast<T*>(p);
-        cap_ = n;
-        if (n > oldCap)
-            prefault(oldCap);
+        cap_ = newCap;
+        mapped_ = map;
+        if (size_ > cap_)
+            size_ = cap_;
     }
-    // Large arrays fault the pages they grew by in one call rather than one trap per page.
-    void prefault(size_t from)
+    // Faults new pages in with one call: far cheaper than a fault on each first touch,
+    // notably under a hypervisor. A kernel without MADV_POPULATE_WRITE refuses it, and the
+    // pages fault in as they are touched.
+    static void Populate(void* p, size_t bytes)
     {
-        constexpr uintptr_t kPage = 4096;
-        const size_t bytes = (cap_ - from) * sizeof(T);
-        if (bytes < (size_t(1) << 20))
-            return;
-        const uintptr_t begin = (reinterpret_cast<uintptr_t>(data_ + from) + kPage - 1) & ~(kPage - 1);
-        const uintptr_t end = reinterpret_cast<uintptr_t>(data_ + cap_) & ~(kPage - 1);
-        if (end > begin)
-            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#ifdef MADV_POPULATE_WRITE
+        madvise(p, bytes, MADV_POPULATE_WRITE);
+#else
+        (void)p;
+        (void)bytes;
+#endif
     }
+    void release_()
+    {
+        if (mapped_)
+            munmap(data_, cap_ * sizeof(T));
+        else
+            std::free(data_);
+        mapped_ = false;
+    }
+
     T* data_ = nullptr;
     size_t size_ = 0, cap_ = 0;
+    bool mapped_ = false;
 };
 
 } // namespace platform::data

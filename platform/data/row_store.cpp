@@ -310,6 +310,12 @@ void RowStore::promote(Column& c, FieldType to)
     c.type = FieldType::Text;
 }
 
+RowStore::Column& RowStore::extraColumn()
+{
+    columns_.push_back(Column());
+    return columns_[size_t(cell_++)];
+}
+
 void RowStore::SetColumns(const QList<ColumnInfo>& columns)
 {
     Clear();
@@ -648,7 +654,7 @@ void RowStore::SetValue(int row, int col, const QVariant& v)
     Column& c = columns_[size_t(col)];
     uint64_t& word = c.nulls[size_t(row) >> 6];
     const uint64_t bit = uint64_t(1) << (row & 63);
-    if (IsNullVariant(v)) {
+    if (IsNullConverted(v)) {
         word |= bit;
         return;
     }
@@ -707,7 +713,7 @@ int RowStore::AppendRow(const QVariantList& values)
     EndRow();
     const int row = rowCount_ - 1;
     for (int i = 0; i < int(columns_.size()) && i < values.size(); ++i)
-        if (!IsNullVariant(values[i])) {
+        if (!IsNullConverted(values[i])) {
             Column& c = columns_[size_t(i)];
             c.nulls[size_t(row) >> 6] &= ~(uint64_t(1) << (row & 63));
             setNonNull(row, i, values[i]);
@@ -743,7 +749,7 @@ uint64_t RowStore::HashCell(int row, int col) const
 
 uint64_t RowStore::HashValue(FieldType type, const QVariant& v)
 {
-    if (IsNullVariant(v))
+    if (IsNullConverted(v))
         return kNullHash;
     switch (type) {
     case FieldType::Boolean:
@@ -768,7 +774,7 @@ uint64_t RowStore::HashValue(FieldType type, const QVariant& v)
 
 bool RowStore::CellEquals(int row, int col, const QVariant& v) const
 {
-    const bool vnull = IsNullVariant(v);
+    const bool vnull = IsNullConverted(v);
     if (isNull(row, col) || vnull)
         return isNull(row, col) && vnull;
     const Column& c = columns_[size_t(col)];

@@ -93,9 +93,10 @@ private:
     Column& next()
     {
         if (cell_ >= int(columns_.size())) [[unlikely]]
-            columns_.push_back(Column()); // a backend sent more cells than columns
+            return extraColumn();
         return columns_[size_t(cell_++)];
     }
+    Column& extraColumn(); // a backend sent more cells than columns
     static void pushNullBit(Column& c, bool isNull)
     {
         const qint64 row = c.rows++;

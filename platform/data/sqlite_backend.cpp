@@ -395,21 +395,24 @@ private:
         while (rc == SQLITE_ROW) {
             sink.BeginRow();
             for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(st, i)) {
+                // The cell read straight from the row (one thread per connection, so the
+                // unprotected value is safe to read).
+                sqlite3_value* v = sqlite3_column_value(st, i);
+                switch (sqlite3_value_type(v)) {
                 case SQLITE_INTEGER:
-                    sink.AddInt(sqlite3_column_int64(st, i));
+                    sink.AddInt(sqlite3_value_int64(v));
                     break;
                 case SQLITE_FLOAT:
-                    sink.AddFloat(sqlite3_column_double(st, i));
+                    sink.AddFloat(sqlite3_value_double(v));
                     break;
                 case SQLITE_TEXT: {
-                    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                    sink.AddUtf8(t, sqlite3_column_bytes(st, i));
+                    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                    sink.AddUtf8(t, sqlite3_value_bytes(v));
                     break;
                 }
                 case SQLITE_BLOB: {
-                    const char* b = static_cast<const char*>(sqlite3_column_blob(st, i));
-                    sink.AddBlob(b, sqlite3_column_bytes(st, i));
+                    const char* b = static_cast<const char*>(sqlite3_value_blob(v));
+                    sink.AddBlob(b, sqlite3_value_bytes(v));
                     break;
                 }
                 default:

@@ -8,6 +8,9 @@ namespace platform::data {
 
 // Null: an invalid QVariant, or a typed null one.
 inline bool IsNullVariant(const QVariant& v) { return !v.isValid() || v.isNull(); }
+// The same for a value converted to a field's storage form (below), whose Null is always
+// an invalid QVariant.
+inline bool IsNullConverted(const QVariant& v) { return !v.isValid(); }
 
 // True when the value already has the storage form of the field type (see below), so that
 // converting it would give it back unchanged.

@@ -1,5 +1,4 @@
 #include "tumbler/engine/shake_steps.h"
-#include "platform/data/value_convert.h"
 #include "tumbler/engine/shake_slaves.h"
 #include <exception>
 
@@ -113,23 +112,6 @@ bool BuildKey(TshakeDM& dm, const TKeyPlan& plan, QString& names, QVariant& valu
     return true;
 }
 
-bool IsNullValue(const QVariant& v)
-{
-    return !v.isValid() || v.isNull();
-}
-
-// Typed comparison: the source value as the destination field would hold it.
-bool Differs(const DataSet& dest, int destCol, const QVariant& current, const QVariant& source)
-{
-    QVariant converted;
-    if (!platform::data::TryConvertToFieldType(dest.FieldTypeOf(destCol), source, converted))
-        return true;
-    const bool a = IsNullValue(current), b = IsNullValue(converted);
-    if (a || b)
-        return a != b;
-    return current != converted;
-}
-
 } // namespace
 
 bool BuildEditKey(TshakeDM& dm, const TShakeRec& rec)
@@ -156,9 +138,8 @@ bool TransferEditFields(TshakeDM& dm, const TShakeRec& rec)
             if (m.valueOk && !(rec.hasSlaves && m.destField == rec.destMasterLink)) {
                 dm.dMQuery.SetValue(p.destCol, m.value);
             } else if (p.srcCol >= 0) {
-                const QVariant source = dm.sMQuery.Value(p.srcCol);
-                if (Differs(dm.dMQuery, p.destCol, dm.dMQuery.Value(p.destCol), source))
-                    dm.dMQuery.SetValue(p.destCol, source);
+                // Compared as the destination field holds it: an unchanged value is not written.
+                dm.dMQuery.SetValueIfChanged(p.destCol, dm.sMQuery.Value(p.srcCol));
             }
         }
     } catch (const std::exception&) {
