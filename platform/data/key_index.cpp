@@ -14,9 +14,9 @@ KeyIndex::KeyIndex(const RowStore& store, std::vector<int> columns) : store_(sto
     size_t buckets = 16;
     while (buckets < size_t(store.RowCount()) * 2)
         buckets <<= 1;
-    heads_.assign(buckets, -1);
-    next_.assign(size_t(store.RowCount()), -1);
-    in_.assign(size_t(store.RowCount()), 0);
+    heads_.fill(buckets, -1);
+    next_.fill(size_t(store.RowCount()), -1);
+    in_.fill(size_t(store.RowCount()), 0);
 }
 
 uint64_t KeyIndex::hashRow(int row) const
@@ -42,7 +42,7 @@ void KeyIndex::grow()
     for (size_t r = 0; r < in_.size(); ++r)
         if (in_[r])
             rows.push_back(int(r));
-    heads_.assign(heads_.size() * 2, -1);
+    heads_.fill(heads_.size() * 2, -1);
     const uint64_t mask = heads_.size() - 1;
     for (int r : rows) {
         const size_t b = size_t(hashRow(r) & mask);

@@ -71,7 +71,7 @@ public:
         size_ = n;
     }
     // n elements, all v.
-    void assign(size_t n, const T& v)
+    void fill(size_t n, const T& v)
     {
         clear();
         resize(n, v);

@@ -455,3 +455,81 @@ TEST_F(DataSetTest, NewRecordsInAFilteredSortedViewStayWhereTheyWereEntered)
     ds->Cancel();
     EXPECT_THROW(ds->Delete(), DataError);
 }
+
+TEST_F(DataSetTest, EditReadsTheStoredRowUntilAFieldIsAssigned)
+{
+    // Counts the UPDATEs that reach the table.
+    exec("CREATE TABLE LOG (N INTEGER)");
+    exec("INSERT INTO LOG VALUES (0)");
+    exec("CREATE TRIGGER ZBOZI_U AFTER UPDATE ON ZBOZI BEGIN UPDATE LOG SET N = N + 1; END");
+    auto ds = openTable("ZBOZI");
+    ASSERT_TRUE(ds->Locate("ID", 1));
+    ds->Edit();
+    EXPECT_EQ(ds->Value("NAZEV").toString(), "Auto");
+    EXPECT_EQ(ds->Text("CENA"), "1500,5");
+    EXPECT_EQ(ds->TextAt(ds->CurrentPosition(), 1), "Auto");
+
+    // Values equal to the stored ones after conversion are not assigned.
+    struct Case {
+        const char* field;
+        QVariant value;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"NAZEV", QString("Auto"), false},
+        {"CENA", QString("1500,5"), false},  // regional text to money
+        {"MNOZSTVI", 2.25, false},
+        {"ID", QString("1"), false},           // text to integer
+        {"POZN", QVariant(), false},           // Null stays Null
+        {"POZN", QVariant(QMetaType::fromType<QString>()), false}, // a typed Null is Null too
+        {"AKTIVNI", true, false},
+        {"NAZEV", QString("auto"), true},      // letter case counts
+        {"MNOZSTVI", QVariant(), true},
+        {"POZN", QString(""), true},           // empty text is not Null
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ds->SetValueIfChanged(ds->FieldIndex(c.field), c.value), c.changes) << c.field << " " << c.value.toString().toStdString();
+    // Once assigned, a field compares with its new value.
+    EXPECT_FALSE(ds->SetValueIfChanged(ds->FieldIndex("NAZEV"), QString("auto")));
+    EXPECT_THROW(ds->SetValueIfChanged(ds->FieldIndex("ID"), QString("jedna")), DataError);
+    EXPECT_EQ(ds->Value("NAZEV").toString(), "auto");
+    EXPECT_TRUE(ds->Value("MNOZSTVI").isNull());
+    ds->Post();
+    EXPECT_EQ(dbValue("SELECT NAZEV || '|' || quote(MNOZSTVI) || '|' || quote(POZN) || '|' || CENA FROM ZBOZI WHERE ID = 1").toString(),
+              "auto|NULL|''|1500.5");
+    EXPECT_EQ(dbValue("SELECT N FROM LOG").toInt(), 1);
+
+    // An edit that assigns nothing different writes nothing.
+    ds->Edit();
+    ds->SetValue("NAZEV", "auto");
+    EXPECT_FALSE(ds->SetValueIfChanged(ds->FieldIndex("CENA"), 1500.5));
+    ds->Post();
+    EXPECT_EQ(dbValue("SELECT N FROM LOG").toInt(), 1);
+
+    // Cancel forgets the assignments; the next edit reads the stored row again.
+    ds->Edit();
+    ds->SetValue("NAZEV", "pryč");
+    ds->Cancel();
+    ds->Edit();
+    EXPECT_EQ(ds->Value("NAZEV").toString(), "auto");
+    ds->Cancel();
+    EXPECT_THROW(ds->SetValueIfChanged(0, 1), DataError) << "not in edit mode";
+}
+
+TEST_F(DataSetTest, TextsOfEveryKindBindAsParameters)
+{
+    // Several short and long, ASCII and Czech texts in one statement, each read back intact.
+    const QStringList texts{"a", "", "Příliš žluťoučký kůň", QString(300, u'x'), "o'neil", QString(40, u'č'), "z"};
+    exec("CREATE TABLE T (A TEXT, B TEXT, C TEXT, D TEXT, E TEXT, F TEXT, G TEXT)");
+    Params params;
+    for (const QString& t : texts)
+        params << t;
+    for (int round = 0; round < 2; ++round) // the second run uses the kept statement
+        EXPECT_EQ(conn.Execute("INSERT INTO T VALUES (?, ?, ?, ?, ?, ?, ?)", params), 1);
+    auto q = openQuery("SELECT * FROM T");
+    ASSERT_EQ(q->RecordCount(), 2);
+    for (q->First(); !q->Eof(); q->Next())
+        for (int c = 0; c < texts.size(); ++c)
+            EXPECT_EQ(q->Value(c).toString(), texts[c]) << "column " << c;
+    EXPECT_EQ(dbValue("SELECT count(*) FROM T WHERE B = '' AND B IS NOT NULL").toInt(), 2);
+}
