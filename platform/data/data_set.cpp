@@ -306,8 +306,11 @@ bool DataSet::SetValueIfChanged(int col, const QVariant& value)
     QVariant converted;
     if (!TryConvertToFieldType(store_.type(col), value, converted))
         converted = ConvertToFieldType(store_.type(col), value, FieldName(col)); // throws
+    // Compared with the stored row, a difference is known for the post; compared with an
+    // earlier assignment, it is not.
+    const bool wasAssigned = assigned_[size_t(col)] != 0;
     bool same;
-    if (assigned_[size_t(col)]) {
+    if (wasAssigned) {
         const QVariant& current = buffer_[col];
         same = IsNullConverted(current) || IsNullConverted(converted)
             ? IsNullConverted(current) == IsNullConverted(converted)
@@ -318,7 +321,7 @@ bool DataSet::SetValueIfChanged(int col, const QVariant& value)
     if (same)
         return false;
     buffer_[col] = std::move(converted);
-    assigned_[size_t(col)] = 1;
+    assigned_[size_t(col)] = wasAssigned ? 1 : kAssignedChanged;
     modified_ = true;
     if (!disabled_)
         emit rowChanged(pos_);
@@ -913,7 +916,8 @@ void DataSet::postEdit()
     const int row = storeRowAt(pos_);
     changed_.clear();
     for (int c = 0; c < FieldCount(); ++c)
-        if (assigned_[size_t(c)] && !store_.CellEquals(row, c, buffer_[c]))
+        if (assigned_[size_t(c)] == kAssignedChanged
+            || (assigned_[size_t(c)] && !store_.CellEquals(row, c, buffer_[c])))
             changed_.push_back(c);
     if (changed_.empty())
         return;

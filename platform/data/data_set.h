@@ -216,7 +216,8 @@ private:
     // Edit buffer: while editing, a field not assigned yet reads the stored row (its buffer
     // entry stays null); while inserting, every field is in the buffer.
     QVariantList buffer_;
-    std::vector<char> assigned_;
+    std::vector<char> assigned_; // per field: 0, 1 assigned, kAssignedChanged known to differ
+    static constexpr char kAssignedChanged = 2;
     bool modified_ = false;
     int insertPos_ = -1; // view position of the pending insert
     int savedPos_ = -1;

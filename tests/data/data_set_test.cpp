@@ -505,6 +505,12 @@ TEST_F(DataSetTest, EditReadsTheStoredRowUntilAFieldIsAssigned)
     EXPECT_FALSE(ds->SetValueIfChanged(ds->FieldIndex("CENA"), 1500.5));
     ds->Post();
     EXPECT_EQ(dbValue("SELECT N FROM LOG").toInt(), 1);
+    // Nor does one that changes a field and then changes it back.
+    ds->Edit();
+    EXPECT_TRUE(ds->SetValueIfChanged(ds->FieldIndex("NAZEV"), QString("jiné")));
+    EXPECT_TRUE(ds->SetValueIfChanged(ds->FieldIndex("NAZEV"), QString("auto")));
+    ds->Post();
+    EXPECT_EQ(dbValue("SELECT N FROM LOG").toInt(), 1);
 
     // Cancel forgets the assignments; the next edit reads the stored row again.
     ds->Edit();

@@ -68,6 +68,9 @@ public:
     std::vector<TMixPlanItem> mixPlan;
     int mixPlanCount = -1;
     TKeyPlan editKeyPlan, insertKeyPlan;
+    // The edit step of the current source row looked for its key and found no row (and so
+    // changed nothing): an insert step on the same key need not look again.
+    bool editKeyMissing = false;
 
     // Releases the work lists and the resolved plan.
     void ClearWork();

@@ -173,11 +173,14 @@ bool TransferInsertFields(TshakeDM& dm, const TShakeRec& rec)
 
 std::uint8_t EditStep(TshakeDM& dm, const TShakeRec& rec)
 {
+    dm.editKeyMissing = false;
     if (!BuildEditKey(dm, rec))
         return stNotApplicable;
     DataSet& dest = dm.dMQuery;
-    if (!dest.Locate(dm.editKeyNames, dm.editKeyValues))
+    if (!dest.Locate(dm.editKeyNames, dm.editKeyValues)) {
+        dm.editKeyMissing = true;
         return stNotApplicable;
+    }
     dest.Edit();
     QVariant destLink, srcLink;
     if (rec.hasSlaves) {
@@ -206,10 +209,14 @@ std::uint8_t EditStep(TshakeDM& dm, const TShakeRec& rec)
 
 std::uint8_t InsertStep(TshakeDM& dm, const TShakeRec& rec)
 {
+    const bool editMissed = dm.editKeyMissing;
+    dm.editKeyMissing = false;
     if (!BuildInsertKey(dm, rec))
         return stNotApplicable;
     DataSet& dest = dm.dMQuery;
-    if (dest.Locate(dm.insertKeyNames, dm.insertKeyValues))
+    const bool sameKey = editMissed && dm.insertKeyPlan.names == dm.editKeyPlan.names
+        && dm.insertKeyPlan.srcCols == dm.editKeyPlan.srcCols;
+    if (!sameKey && dest.Locate(dm.insertKeyNames, dm.insertKeyValues))
         return stNotApplicable;
     dest.Append();
     if (!TransferInsertFields(dm, rec)) {
