@@ -340,23 +340,26 @@ private:
         return sqlite3_bind_text64(st, i, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
 
-    // Steps with the command time-out watching until the first row (or the end).
+    // Steps with the command time-out watching until the first row (or the end). The clock
+    // starts at the first progress call, so a short statement never reads it.
     int stepFirst(sqlite3_stmt* st)
     {
         if (timeoutMs_ <= 0)
             return sqlite3_step(st);
-        QElapsedTimer timer;
-        timer.start();
         struct Ctx {
-            QElapsedTimer* t;
+            QElapsedTimer timer;
             qint64 limit;
             bool expired = false;
-        } ctx{&timer, timeoutMs_};
+        } ctx{QElapsedTimer(), timeoutMs_};
         sqlite3_progress_handler(
             db_, 20000,
             [](void* p) -> int {
                 auto* c = static_cast<Ctx*>(p);
-                c->expired = c->t->elapsed() > c->limit;
+                if (!c->timer.isValid()) {
+                    c->timer.start();
+                    return 0;
+                }
+                c->expired = c->timer.elapsed() > c->limit;
                 return c->expired ? 1 : 0;
             },
             &ctx);

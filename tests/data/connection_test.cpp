@@ -175,3 +175,20 @@ TEST(SqlDialect, FormsPerDatabaseKind)
     }
     EXPECT_EQ(SqlDialect(K::SQLite).TableReference("My Table"), "\"My Table\"");
 }
+
+TEST_F(DataFixture, CommandTimeoutEndsARunawayStatement)
+{
+    const QString endless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
+    conn.SetCommandTimeout(1);
+    for (int round = 0; round < 2; ++round) { // the second run uses the kept statement
+        try {
+            conn.Execute(endless);
+            ADD_FAILURE() << "the statement ended by itself";
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.message(), "Query timeout expired");
+        }
+    }
+    // Short statements run on as before.
+    EXPECT_EQ(conn.Execute("CREATE TABLE T (A INTEGER)"), -1);
+    EXPECT_EQ(conn.Execute("INSERT INTO T VALUES (1)"), 1);
+}
