@@ -6,10 +6,13 @@
 # in one transaction. Target: ours/base <= 3, and a flat time per row from 10,000 to 1,000,000.
 #   bench/run_mixer.sh                    (BUILD_DIR=build by default; run by scripts/bench mixer)
 #   MIXER_ROWS="10000 100000 1000000" bench/run_mixer.sh
+# Each side runs MIXER_REPEAT times (3 by default), the two interleaved; the best time of
+# each is reported, which a machine busy with other work disturbs least.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 read -r -a rows <<<"${MIXER_ROWS:-100000}"
+repeat=${MIXER_REPEAT:-3}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 command -v sqlite3 >/dev/null || { echo "the sqlite3 shell is needed (apt-get install sqlite3)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "GNU time is needed (apt-get install time)" >&2; exit 2; }
@@ -30,25 +33,31 @@ UPSERT="ATTACH '$WORK/src.db' AS s; BEGIN;
     e = excluded.e, f = excluded.f;
   COMMIT;"
 
+min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
+
 for n in "${rows[@]}"; do
   rm -f "$WORK"/*.db
   "$BIN" make "$WORK" "$n"
-  cp "$WORK/dst0.db" "$WORK/dst.db"
-  out=$("$BIN" run "$WORK/mixer.qbt")
-  ours=$(sed -n 's/^seconds=//p' <<<"$out")
-  ours_cpu=$(sed -n 's/^cpu=//p' <<<"$out")
-  cp "$WORK/dst0.db" "$WORK/base.db"
-  t0=$(now)
-  base_cpu=$(/usr/bin/time -f "%U %S" sqlite3 "$WORK/base.db" "$UPSERT" 2>&1 | awk 'END { printf "%.4f", $1 + $2 }')
-  t1=$(now)
-  base=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')
-  mine=$(sqlite3 "$WORK/dst.db" "$CHECK")
-  theirs=$(sqlite3 "$WORK/base.db" "$CHECK")
-  if [ "$mine" != "$theirs" ]; then
-    echo "the mixer's destination differs from the comparator's ($mine / $theirs)" >&2
-    echo "$out" >&2
-    exit 1
-  fi
+  ours="" ours_cpu="" base="" base_cpu=""
+  for ((r = 0; r < repeat; r++)); do
+    cp "$WORK/dst0.db" "$WORK/dst.db"
+    out=$("$BIN" run "$WORK/mixer.qbt")
+    ours=$(min "$ours" "$(sed -n 's/^seconds=//p' <<<"$out")")
+    ours_cpu=$(min "$ours_cpu" "$(sed -n 's/^cpu=//p' <<<"$out")")
+    cp "$WORK/dst0.db" "$WORK/base.db"
+    t0=$(now)
+    cpu=$(/usr/bin/time -f "%U %S" sqlite3 "$WORK/base.db" "$UPSERT" 2>&1 | awk 'END { printf "%.4f", $1 + $2 }')
+    t1=$(now)
+    base=$(min "$base" "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')")
+    base_cpu=$(min "$base_cpu" "$cpu")
+    mine=$(sqlite3 "$WORK/dst.db" "$CHECK")
+    theirs=$(sqlite3 "$WORK/base.db" "$CHECK")
+    if [ "$mine" != "$theirs" ]; then
+      echo "the mixer's destination differs from the comparator's ($mine / $theirs)" >&2
+      echo "$out" >&2
+      exit 1
+    fi
+  done
   # Wall time, and CPU time (user + system), which a busy machine disturbs less.
   echo "BENCH mixer.upsert_${n}_seconds ours=$ours base=$base ratio=$(ratio "$ours" "$base") target=3"
   echo "BENCH mixer.upsert_${n}_us_per_row ours=$(per_row "$ours" "$n") base=$(per_row "$base" "$n") ratio=$(ratio "$ours" "$base") target=3"

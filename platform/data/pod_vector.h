@@ -1,7 +1,9 @@
 #pragma once
 // A growable array of plain values. Small arrays live on the heap; from 128 KiB on an array
-// has pages of its own, and growing it remaps them (mremap) instead of copying: a
-// million-row fetch never copies a column or touches its memory twice while it grows.
+// has pages of its own: growing it remaps them (mremap) instead of copying, and its pages
+// are faulted in a chunk at a time just ahead of use (one call per chunk is far cheaper
+// than a fault per page, notably under a hypervisor, and the chunk is still in the cache
+// when it is written).
 #include <sys/mman.h>
 #include <algorithm>
 #include <cstdlib>
@@ -44,19 +46,19 @@ public:
     void reserve(size_t n)
     {
         if (n > cap_)
-            realloc_(n);
+            ensure(n);
     }
     void push_back(const T& v)
     {
         if (size_ == cap_)
-            realloc_(cap_ < 16 ? 16 : cap_ * 2);
+            ensure(size_ + 1);
         data_[size_++] = v;
     }
     // New elements are zero.
     void resize(size_t n)
     {
         if (n > cap_)
-            realloc_(n > cap_ * 2 ? n : cap_ * 2);
+            ensure(n);
         if (n > size_)
             std::memset(static_cast<void*>(data_ + size_), 0, (n - size_) * sizeof(T));
         size_ = n;
@@ -64,10 +66,10 @@ public:
     // New elements are v.
     void resize(size_t n, const T& v)
     {
-        const size_t old = size_;
         if (n > cap_)
-            realloc_(n > cap_ * 2 ? n : cap_ * 2);
-        std::fill(data_ + std::min(old, n), data_ + n, v);
+            ensure(n);
+        if (n > size_)
+            std::fill(data_ + size_, data_ + n, v);
         size_ = n;
     }
     // n elements, all v.
@@ -80,7 +82,7 @@ public:
     T* grow(size_t n)
     {
         if (size_ + n > cap_)
-            realloc_(size_ + n > cap_ * 2 ? size_ + n : cap_ * 2);
+            ensure(size_ + n);
         T* p = data_ + size_;
         size_ += n;
         return p;
@@ -102,68 +104,95 @@ public:
     void clear() { size_ = 0; }
     void release()
     {
-        release_();
+        if (mapBytes_)
+            munmap(data_, mapBytes_);
+        else
+            std::free(data_);
         data_ = nullptr;
-        size_ = cap_ = 0;
+        size_ = cap_ = mapBytes_ = 0;
     }
+    // Gives back the memory beyond the size.
     void shrink_to_fit()
     {
-        if (size_ == 0)
+        if (size_ == 0) {
             release();
-        else if (cap_ > size_)
-            realloc_(size_);
+        } else if (mapBytes_) {
+            const size_t bytes = RoundUp(size_ * sizeof(T), kPage);
+            if (bytes < mapBytes_) {
+                void* p = mremap(data_, mapBytes_, bytes, MREMAP_MAYMOVE);
+                if (p == MAP_FAILED)
+                    return; // keeping the larger mapping is harmless
+                data_ = static_cast<T*>(p);
+                mapBytes_ = bytes;
+                cap_ = std::min(cap_, bytes / sizeof(T));
+            }
+        } else if (cap_ > size_) {
+            if (void* p = std::realloc(static_cast<void*>(data_), size_ * sizeof(T))) {
+                data_ = static_cast<T*>(p);
+                cap_ = size_;
+            }
+        }
     }
     void swap(PodVector& o) noexcept
     {
         std::swap(data_, o.data_);
         std::swap(size_, o.size_);
         std::swap(cap_, o.cap_);
-        std::swap(mapped_, o.mapped_);
+        std::swap(mapBytes_, o.mapBytes_);
     }
 
 private:
-    static constexpr size_t kMapBytes = size_t(128) << 10;
+    static constexpr size_t kMapBytes = size_t(128) << 10; // arrays this large are mapped
+    static constexpr size_t kChunk = size_t(256) << 10;    // pages faulted in per call
     static constexpr size_t kPage = 4096;
 
-    // A mapped array stays mapped (shrinking it only remaps); a heap array moves to pages
-    // of its own when it grows to kMapBytes.
-    void realloc_(size_t n)
+    static size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
+
+    // Room for at least n elements. cap_ is the usable (faulted-in) part; a mapped array's
+    // mapping may reach further.
+    void ensure(size_t n)
     {
-        const bool map = mapped_ || n * sizeof(T) >= kMapBytes;
-        size_t bytes = n * sizeof(T);
-        if (map)
-            bytes = (bytes + kPage - 1) & ~(kPage - 1);
-        const size_t newCap = bytes / sizeof(T);
-        void* p = nullptr;
-        if (mapped_) {
-            const size_t oldBytes = cap_ * sizeof(T);
-            p = mremap(data_, oldBytes, bytes, MREMAP_MAYMOVE);
-            if (p == MAP_FAILED)
-                throw std::bad_alloc();
-            if (bytes > oldBytes)
-                Populate(static_cast<char*>(p) + oldBytes, bytes - oldBytes);
-        } else if (!map) {
-            p = std::realloc(static_cast<void*>(data_), bytes);
-            if (!p)
-                throw std::bad_alloc();
-        } else {
-            p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (p == MAP_FAILED)
-                throw std::bad_alloc();
-            Populate(p, bytes);
-            if (data_)
-                std::memcpy(p, static_cast<const void*>(data_), std::min(size_, newCap) * sizeof(T));
-            std::free(data_);
+        const size_t need = n * sizeof(T);
+        if (!mapBytes_) {
+            const size_t cap = std::max<size_t>({n, cap_ * 2, 16});
+            if (cap * sizeof(T) < kMapBytes) {
+                void* p = std::realloc(static_cast<void*>(data_), cap * sizeof(T));
+                if (!p)
+                    throw std::bad_alloc();
+                data_ = static_cast<T*>(p);
+                cap_ = cap;
+                return;
+            }
         }
-        data_ = static_cast<T*>(p);
-        cap_ = newCap;
-        mapped_ = map;
-        if (size_ > cap_)
-            size_ = cap_;
+        if (need > mapBytes_) {
+            const size_t bytes = RoundUp(std::max({need, mapBytes_ * 2, 2 * kMapBytes}), kPage);
+            void* p;
+            if (mapBytes_) {
+                p = mremap(data_, mapBytes_, bytes, MREMAP_MAYMOVE);
+                if (p == MAP_FAILED)
+                    throw std::bad_alloc();
+            } else {
+                p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                if (p == MAP_FAILED)
+                    throw std::bad_alloc();
+                const size_t used = RoundUp(std::max(need, size_ * sizeof(T)), kPage);
+                Populate(p, std::min(bytes, used + kChunk));
+                if (data_)
+                    std::memcpy(p, static_cast<const void*>(data_), size_ * sizeof(T));
+                std::free(data_);
+                cap_ = std::min(bytes, used + kChunk) / sizeof(T);
+            }
+            data_ = static_cast<T*>(p);
+            mapBytes_ = bytes;
+        }
+        // Fault in the next chunk (at least up to n) within the mapping.
+        const size_t from = RoundUp(cap_ * sizeof(T), kPage);
+        const size_t to = std::min(mapBytes_, RoundUp(std::max(need, from + kChunk), kPage));
+        if (to > from)
+            Populate(reinterpret_cast<char*>(data_) + from, to - from);
+        cap_ = std::max(cap_, to / sizeof(T));
     }
-    // Faults new pages in with one call: far cheaper than a fault on each first touch,
-    // notably under a hypervisor. A kernel without MADV_POPULATE_WRITE refuses it, and the
-    // pages fault in as they are touched.
+    // A kernel without MADV_POPULATE_WRITE refuses it; the pages then fault in on use.
     static void Populate(void* p, size_t bytes)
     {
 #ifdef MADV_POPULATE_WRITE
@@ -173,18 +202,10 @@ private:
         (void)bytes;
 #endif
     }
-    void release_()
-    {
-        if (mapped_)
-            munmap(data_, cap_ * sizeof(T));
-        else
-            std::free(data_);
-        mapped_ = false;
-    }
 
     T* data_ = nullptr;
     size_t size_ = 0, cap_ = 0;
-    bool mapped_ = false;
+    size_t mapBytes_ = 0; // bytes mapped; 0: on the heap
 };
 
 } // namespace platform::data

@@ -271,22 +271,27 @@ private:
                 throw DataError(QStringLiteral("No value given for one or more required parameters."));
             const QVariant& v = params[next++];
             int rc = SQLITE_OK;
-            if (!v.isValid() || v.isNull()) {
+            const int id = v.typeId();
+            if (id == QMetaType::UnknownType || v.isNull()) {
                 rc = sqlite3_bind_null(st, i);
             } else {
-                switch (v.typeId()) {
+                switch (id) {
+                case QMetaType::LongLong: // the common forms, read in place
+                    rc = sqlite3_bind_int64(st, i, *static_cast<const qint64*>(v.constData()));
+                    break;
+                case QMetaType::Double:
+                    rc = sqlite3_bind_double(st, i, *static_cast<const double*>(v.constData()));
+                    break;
                 case QMetaType::Bool:
                     rc = sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
                     break;
                 case QMetaType::Int:
                 case QMetaType::UInt:
-                case QMetaType::LongLong:
                 case QMetaType::ULongLong:
                 case QMetaType::Long:
                 case QMetaType::Short:
                     rc = sqlite3_bind_int64(st, i, v.toLongLong());
                     break;
-                case QMetaType::Double:
                 case QMetaType::Float:
                     rc = sqlite3_bind_double(st, i, v.toDouble());
                     break;
