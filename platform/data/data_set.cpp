@@ -288,10 +288,15 @@ void DataSet::checkAssignable(int col) const
 
 void DataSet::SetValue(int col, const QVariant& value)
 {
+    SetValue(col, QVariant(value));
+}
+
+void DataSet::SetValue(int col, QVariant&& value)
+{
     checkAssignable(col);
     const FieldType type = store_.type(col);
     if (HasStorageForm(type, value.typeId()) && !value.isNull())
-        buffer_[col] = value;
+        buffer_[col] = std::move(value);
     else
         buffer_[col] = ConvertToFieldType(type, value, FieldName(col));
     assigned_[size_t(col)] = 1;
@@ -300,11 +305,13 @@ void DataSet::SetValue(int col, const QVariant& value)
         emit rowChanged(pos_);
 }
 
-bool DataSet::SetValueIfChanged(int col, const QVariant& value)
+bool DataSet::SetValueIfChanged(int col, QVariant value)
 {
     checkAssignable(col);
     QVariant converted;
-    if (!TryConvertToFieldType(store_.type(col), value, converted))
+    if (HasStorageForm(store_.type(col), value.typeId()) && !value.isNull())
+        converted = std::move(value);
+    else if (!TryConvertToFieldType(store_.type(col), value, converted))
         converted = ConvertToFieldType(store_.type(col), value, FieldName(col)); // throws
     // Compared with the stored row, a difference is known for the post; compared with an
     // earlier assignment, it is not.
@@ -970,14 +977,22 @@ void DataSet::postInsert()
     const SqlDialect& d = be.dialect();
     shape_.assign(t.cols.size() + 1, '-');
     shape_[0] = 'I';
+    // The buffer itself is the parameter list when it holds every column, in order.
+    bool whole = t.cols.size() == size_t(buffer_.size());
     postParams_.clear();
     for (size_t i = 0; i < t.cols.size(); ++i) {
         const QVariant& v = buffer_[t.cols[i]];
-        if (IsNullConverted(v))
+        if (IsNullConverted(v)) {
+            whole = false;
             continue;
+        }
+        whole = whole && t.cols[i] == int(i);
         shape_[i + 1] = 'v';
-        postParams_ << v;
     }
+    if (!whole)
+        for (size_t i = 0; i < t.cols.size(); ++i)
+            if (shape_[i + 1] == 'v')
+                postParams_ << buffer_[t.cols[i]];
     auto it = t.statements.find(shape_);
     if (it == t.statements.end()) {
         QStringList names, marks;
@@ -996,15 +1011,16 @@ void DataSet::postInsert()
             t.statements.clear();
         it = t.statements.emplace(shape_, sql).first;
     }
-    if (be.Execute(it->second, postParams_) == 0)
+    if (be.Execute(it->second, whole ? buffer_ : postParams_) == 0)
         throw DataError(QStringLiteral("The row was not inserted."));
+    const qsizetype given = whole ? buffer_.size() : postParams_.size();
 
     // Read the row back, so that values the database gave (keys, defaults) show; when every
     // column was given a value there is nothing the database could have filled in.
     QVariantList values = buffer_;
     QStringList where;
     Params backParams;
-    if (postParams_.size() == qsizetype(t.cols.size())) {
+    if (given == qsizetype(t.cols.size())) {
         // every column given
     } else if (!t.keyCols.empty()) {
         bool complete = true;

@@ -71,10 +71,11 @@ public:
     QString Text(const QString& name) const { return Text(FieldIndexOrThrow(name)); }
     // Assigns a field of the record being edited or inserted (converted to the field's type).
     void SetValue(int col, const QVariant& value);
+    void SetValue(int col, QVariant&& value);
     void SetValue(const QString& name, const QVariant& value) { SetValue(FieldIndexOrThrow(name), value); }
     // The same, assigning only when the converted value differs from the field's current
     // one; true when it was assigned.
-    bool SetValueIfChanged(int col, const QVariant& value);
+    bool SetValueIfChanged(int col, QVariant value);
 
     // ---- cursor (record numbers are 1-based; positions 0-based) ----
     void First();
