@@ -707,17 +707,49 @@ void RowStore::setNonNull(int row, int col, const QVariant& v)
 
 int RowStore::AppendRow(const QVariantList& values)
 {
+    // Values in their column's storage form go straight in; any other (a column still
+    // without a type) is written after the row exists.
+    uint64_t later = 0; // columns (below 64) to write afterwards
+    std::vector<int> laterWide;
     BeginRow();
-    for (int i = 0; i < int(columns_.size()); ++i)
-        AddNull();
+    for (int i = 0; i < int(columns_.size()); ++i) {
+        if (i >= values.size() || IsNullConverted(values[i])) {
+            AddNull();
+            continue;
+        }
+        const QVariant& v = values[i];
+        Column& c = columns_[size_t(i)];
+        const int id = v.typeId();
+        if (c.type == FieldType::Integer && id == QMetaType::LongLong) {
+            next();
+            c.ints.push_back(*static_cast<const qint64*>(v.constData()));
+        } else if ((c.type == FieldType::Float || c.type == FieldType::Currency) && id == QMetaType::Double) {
+            next();
+            c.reals.push_back(*static_cast<const double*>(v.constData()));
+        } else if (c.type == FieldType::Text && id == QMetaType::QString) {
+            next();
+            c.refs.push_back(storeText(c, *static_cast<const QString*>(v.constData())));
+        } else {
+            AddNull();
+            if (i < 64)
+                later |= uint64_t(1) << i;
+            else
+                laterWide.push_back(i);
+            continue;
+        }
+        pushNullBit(c, false);
+    }
     EndRow();
     const int row = rowCount_ - 1;
-    for (int i = 0; i < int(columns_.size()) && i < values.size(); ++i)
-        if (!IsNullConverted(values[i])) {
-            Column& c = columns_[size_t(i)];
-            c.nulls[size_t(row) >> 6] &= ~(uint64_t(1) << (row & 63));
-            setNonNull(row, i, values[i]);
-        }
+    auto write = [&](int i) {
+        columns_[size_t(i)].nulls[size_t(row) >> 6] &= ~(uint64_t(1) << (row & 63));
+        setNonNull(row, i, values[i]);
+    };
+    for (int i = 0; later; ++i, later >>= 1)
+        if (later & 1)
+            write(i);
+    for (int i : laterWide)
+        write(i);
     return row;
 }
 
