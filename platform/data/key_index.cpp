@@ -15,7 +15,7 @@ KeyIndex::KeyIndex(const RowStore& store, std::vector<int> columns) : store_(sto
     while (buckets < size_t(store.RowCount()) * 2)
         buckets <<= 1;
     heads_.fill(buckets, -1);
-    next_.fill(size_t(store.RowCount()), -1);
+    links_.fill(size_t(store.RowCount()), Link{-1, 0});
     in_.fill(size_t(store.RowCount()), 0);
 }
 
@@ -35,35 +35,34 @@ uint64_t KeyIndex::hashKey(const QVariant* key) const
     return h;
 }
 
+// Doubles the buckets; the rows' hashes are kept, so the rows are not read again. The
+// bucket count never exceeds 2^31, so the kept low 32 bits choose the bucket.
 void KeyIndex::grow()
 {
-    std::vector<int> rows;
-    rows.reserve(count_);
-    for (size_t r = 0; r < in_.size(); ++r)
-        if (in_[r])
-            rows.push_back(int(r));
     heads_.fill(heads_.size() * 2, -1);
     const uint64_t mask = heads_.size() - 1;
-    for (int r : rows) {
-        const size_t b = size_t(hashRow(r) & mask);
-        next_[size_t(r)] = heads_[b];
-        heads_[b] = r;
-    }
+    for (size_t r = 0; r < in_.size(); ++r)
+        if (in_[r]) {
+            const size_t b = size_t(links_[r].hash & mask);
+            links_[r].next = heads_[b];
+            heads_[b] = int(r);
+        }
 }
 
 void KeyIndex::Add(int row)
 {
-    if (size_t(row) >= next_.size()) {
-        const size_t n = std::max(size_t(row) + 1, next_.size() + next_.size() / 2);
-        next_.resize(n, -1);
+    if (size_t(row) >= links_.size()) {
+        const size_t n = std::max(size_t(row) + 1, links_.size() + links_.size() / 2);
+        links_.resize(n, Link{-1, 0});
         in_.resize(n, 0);
     }
     if (in_[size_t(row)])
         return;
     if ((count_ + 1) * 2 > heads_.size())
         grow();
-    const size_t b = size_t(hashRow(row) & (heads_.size() - 1));
-    next_[size_t(row)] = heads_[b];
+    const uint64_t h = hashRow(row);
+    const size_t b = size_t(h & (heads_.size() - 1));
+    links_[size_t(row)] = Link{heads_[b], uint32_t(h)};
     heads_[b] = row;
     in_[size_t(row)] = 1;
     ++count_;
@@ -73,13 +72,13 @@ void KeyIndex::Remove(int row)
 {
     if (size_t(row) >= in_.size() || !in_[size_t(row)])
         return;
-    const size_t b = size_t(hashRow(row) & (heads_.size() - 1));
+    const size_t b = size_t(links_[size_t(row)].hash & (heads_.size() - 1));
     int* link = &heads_[b];
     while (*link != -1 && *link != row)
-        link = &next_[size_t(*link)];
+        link = &links_[size_t(*link)].next;
     if (*link == row)
-        *link = next_[size_t(row)];
-    next_[size_t(row)] = -1;
+        *link = links_[size_t(row)].next;
+    links_[size_t(row)].next = -1;
     in_[size_t(row)] = 0;
     --count_;
 }

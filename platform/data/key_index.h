@@ -19,8 +19,11 @@ public:
     template <typename F>
     void ForEachMatch(const QVariant* key, F f) const
     {
-        const size_t b = size_t(hashKey(key) & (heads_.size() - 1));
-        for (int r = heads_[b]; r != -1; r = next_[size_t(r)]) {
+        const uint64_t h = hashKey(key);
+        const size_t b = size_t(h & (heads_.size() - 1));
+        for (int r = heads_[b]; r != -1; r = links_[size_t(r)].next) {
+            if (links_[size_t(r)].hash != uint32_t(h))
+                continue; // another key: the row itself need not be read
             bool eq = true;
             for (size_t i = 0; i < cols_.size() && eq; ++i)
                 eq = store_.CellEquals(r, cols_[i], key[i]);
@@ -36,9 +39,13 @@ private:
 
     const RowStore& store_;
     std::vector<int> cols_;
+    struct Link {
+        int next;      // next row in the bucket, -1 at the end
+        uint32_t hash; // low bits of the row's key hash, as it was added
+    };
     PodVector<int> heads_; // bucket -> first row, -1 when empty
-    PodVector<int> next_;  // row -> next row in its bucket, -1 at the end
-    PodVector<char> in_;   // row is in the index
+    PodVector<Link> links_; // per row
+    PodVector<char> in_;    // row is in the index
     size_t count_ = 0;
 };
 
