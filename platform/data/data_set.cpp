@@ -152,6 +152,7 @@ void DataSet::Open()
     deleted_.assign(size_t(store_.RowCount()), 0);
     liveRows_ = store_.RowCount();
     indexes_.clear();
+    lastIndex_ = nullptr;
     lastFields_.clear();
     primaryKeyRead_ = false;
     primaryKey_.clear();
@@ -194,6 +195,7 @@ void DataSet::Close()
     identity_ = true;
     liveRows_ = 0;
     indexes_.clear();
+    lastIndex_ = nullptr;
     fieldIndex_.clear();
     lastFields_.clear();
     filter_.reset();
@@ -625,14 +627,16 @@ const std::vector<int>& DataSet::parseFieldList(const QString& fields)
 
 KeyIndex& DataSet::indexFor(const std::vector<int>& cols)
 {
+    if (lastIndex_ && lastIndex_->columns() == cols)
+        return *lastIndex_;
     auto it = indexes_.find(cols);
     if (it != indexes_.end())
-        return *it->second;
+        return *(lastIndex_ = it->second.get());
     auto idx = std::make_unique<KeyIndex>(store_, cols);
     for (int r = 0, n = store_.RowCount(); r < n; ++r)
         if (!deleted_[size_t(r)])
             idx->Add(r);
-    return *indexes_.emplace(cols, std::move(idx)).first->second;
+    return *(lastIndex_ = indexes_.emplace(cols, std::move(idx)).first->second.get());
 }
 
 void DataSet::indexRemove(int row)

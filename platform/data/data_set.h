@@ -210,6 +210,7 @@ private:
     std::shared_ptr<SortSpec> sort_;
 
     std::map<std::vector<int>, std::unique_ptr<KeyIndex>> indexes_;
+    KeyIndex* lastIndex_ = nullptr; // the one used last
     QHash<QString, int> fieldIndex_;
     QString lastFields_; // the field list parsed last (locates repeat it)
     std::vector<int> lastCols_;

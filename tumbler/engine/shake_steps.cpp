@@ -211,13 +211,17 @@ std::uint8_t InsertStep(TshakeDM& dm, const TShakeRec& rec)
 {
     const bool editMissed = dm.editKeyMissing;
     dm.editKeyMissing = false;
-    if (!BuildInsertKey(dm, rec))
-        return stNotApplicable;
     DataSet& dest = dm.dMQuery;
-    const bool sameKey = editMissed && dm.insertKeyPlan.names == dm.editKeyPlan.names
-        && dm.insertKeyPlan.srcCols == dm.editKeyPlan.srcCols;
-    if (!sameKey && dest.Locate(dm.insertKeyNames, dm.insertKeyValues))
-        return stNotApplicable;
+    if (editMissed && dm.insertKeyPlan.names == dm.editKeyPlan.names && dm.insertKeyPlan.srcCols == dm.editKeyPlan.srcCols) {
+        // The same key, just built and not found by the edit step.
+        dm.insertKeyNames = dm.editKeyNames;
+        dm.insertKeyValues = dm.editKeyValues;
+    } else {
+        if (!BuildInsertKey(dm, rec))
+            return stNotApplicable;
+        if (dest.Locate(dm.insertKeyNames, dm.insertKeyValues))
+            return stNotApplicable;
+    }
     dest.Append();
     if (!TransferInsertFields(dm, rec)) {
         dest.Cancel();
