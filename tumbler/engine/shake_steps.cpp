@@ -171,6 +171,27 @@ bool TransferInsertFields(TshakeDM& dm, const TShakeRec& rec)
     return result;
 }
 
+namespace {
+
+// Posts the record the fields were transferred into; a failed transfer or a refused post
+// cancels it.
+std::uint8_t FinishRecord(DataSet& dest, bool transferred)
+{
+    if (!transferred) {
+        dest.Cancel();
+        return stFieldsFailed;
+    }
+    try {
+        dest.Post();
+    } catch (const std::exception&) {
+        dest.Cancel();
+        return stPostFailed;
+    }
+    return stWritten;
+}
+
+} // namespace
+
 std::uint8_t EditStep(TshakeDM& dm, const TShakeRec& rec)
 {
     dm.editKeyMissing = false;
@@ -187,16 +208,8 @@ std::uint8_t EditStep(TshakeDM& dm, const TShakeRec& rec)
         destLink = dest.Value(rec.destMasterLink);
         srcLink = dm.sMQuery.Value(rec.srcMasterLink);
     }
-    if (!TransferEditFields(dm, rec)) {
-        dest.Cancel();
-        return stFieldsFailed;
-    }
-    try {
-        dest.Post();
-    } catch (const std::exception&) {
-        dest.Cancel();
-        return stPostFailed;
-    }
+    if (const std::uint8_t posted = FinishRecord(dest, TransferEditFields(dm, rec)); posted != stWritten)
+        return posted;
     std::uint8_t result = stWritten;
     if (rec.hasSlaves) {
         if (!DeleteDestSlaves(dm, rec, destLink))
@@ -223,16 +236,8 @@ std::uint8_t InsertStep(TshakeDM& dm, const TShakeRec& rec)
             return stNotApplicable;
     }
     dest.Append();
-    if (!TransferInsertFields(dm, rec)) {
-        dest.Cancel();
-        return stFieldsFailed;
-    }
-    try {
-        dest.Post();
-    } catch (const std::exception&) {
-        dest.Cancel();
-        return stPostFailed;
-    }
+    if (const std::uint8_t posted = FinishRecord(dest, TransferInsertFields(dm, rec)); posted != stWritten)
+        return posted;
     std::uint8_t result = stWritten;
     if (rec.hasSlaves) {
         if (dest.Locate(dm.insertKeyNames, dm.insertKeyValues)) {
