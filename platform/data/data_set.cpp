@@ -288,6 +288,16 @@ void DataSet::checkAssignable(int col) const
         throw DataError(QStringLiteral("Field index %1 out of range.").arg(col));
 }
 
+// The value in the field's storage form (moved when it has it already); throws when it
+// does not convert.
+QVariant DataSet::storageValue(int col, QVariant&& value) const
+{
+    const FieldType type = store_.type(col);
+    if (HasStorageForm(type, value.typeId()) && !value.isNull())
+        return std::move(value);
+    return ConvertToFieldType(type, value, FieldName(col));
+}
+
 void DataSet::SetValue(int col, const QVariant& value)
 {
     SetValue(col, QVariant(value));
@@ -296,11 +306,7 @@ void DataSet::SetValue(int col, const QVariant& value)
 void DataSet::SetValue(int col, QVariant&& value)
 {
     checkAssignable(col);
-    const FieldType type = store_.type(col);
-    if (HasStorageForm(type, value.typeId()) && !value.isNull())
-        buffer_[col] = std::move(value);
-    else
-        buffer_[col] = ConvertToFieldType(type, value, FieldName(col));
+    buffer_[col] = storageValue(col, std::move(value));
     assigned_[size_t(col)] = 1;
     modified_ = true;
     if (!disabled_)
@@ -310,11 +316,7 @@ void DataSet::SetValue(int col, QVariant&& value)
 bool DataSet::SetValueIfChanged(int col, QVariant value)
 {
     checkAssignable(col);
-    QVariant converted;
-    if (HasStorageForm(store_.type(col), value.typeId()) && !value.isNull())
-        converted = std::move(value);
-    else if (!TryConvertToFieldType(store_.type(col), value, converted))
-        converted = ConvertToFieldType(store_.type(col), value, FieldName(col)); // throws
+    QVariant converted = storageValue(col, std::move(value));
     // Compared with the stored row, a difference is known for the post; compared with an
     // earlier assignment, it is not.
     const bool wasAssigned = assigned_[size_t(col)] != 0;

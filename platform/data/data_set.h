@@ -149,6 +149,7 @@ private:
     void dropBuffer();
     QVariant bufferValue(int col) const;
     void checkAssignable(int col) const;
+    QVariant storageValue(int col, QVariant&& value) const;
     void ConnectionClosing(Connection* connection) override;
     void ConnectionDestroyed(Connection* connection) override;
 
