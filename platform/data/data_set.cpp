@@ -158,6 +158,7 @@ void DataSet::Open()
     primaryKey_.clear();
     target_.reset();
     buffer_.clear();
+    spare_.clear();
     assigned_.clear();
     modified_ = false;
     insertPos_ = -1;
@@ -202,6 +203,7 @@ void DataSet::Close()
     sort_.reset();
     target_.reset();
     buffer_.clear();
+    spare_.clear();
     assigned_.clear();
     modified_ = false;
     insertPos_ = -1;
@@ -666,19 +668,35 @@ int DataSet::visiblePos(int row)
     return size_t(row) < posOf_.size() ? posOf_[size_t(row)] : -1;
 }
 
+// The key values converted to the key fields' types; false when one cannot match.
+bool DataSet::convertKey(const std::vector<int>& cols, const QVariant& values, KeyValues& key) const
+{
+    // One value for one field, else a list of as many values as fields.
+    key.resize(qsizetype(cols.size()));
+    if (cols.size() == 1 && TypeIdOf(values) != QMetaType::QVariantList) {
+        const FieldType type = store_.type(cols[0]);
+        if (HasStorageForm(type, TypeIdOf(values)) && !values.data_ptr().is_null) {
+            key[0] = values;
+            return true;
+        }
+        return TryConvertToFieldType(type, values, key[0]); // a value of another type matches nothing
+    }
+    const QVariantList list = values.toList();
+    if (size_t(list.size()) != cols.size())
+        throw DataError(QStringLiteral("The number of key values does not match the number of key fields."));
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (!TryConvertToFieldType(store_.type(cols[i]), list[qsizetype(i)], key[qsizetype(i)]))
+            return false;
+    return true;
+}
+
 bool DataSet::findRow(const QString& fields, const QVariant& values, int& row, int& pos)
 {
     requireActive();
     const std::vector<int>& cols = parseFieldList(fields);
-    // One value for one field, else a list of as many values as fields.
-    const bool single = cols.size() == 1 && values.typeId() != QMetaType::QVariantList;
-    const QVariantList list = single ? QVariantList() : values.toList();
-    if (!single && size_t(list.size()) != cols.size())
-        throw DataError(QStringLiteral("The number of key values does not match the number of key fields."));
-    QVarLengthArray<QVariant, 4> key(qsizetype(cols.size()));
-    for (size_t i = 0; i < cols.size(); ++i)
-        if (!TryConvertToFieldType(store_.type(cols[i]), single ? values : list[qsizetype(i)], key[qsizetype(i)]))
-            return false; // a value of another type matches nothing
+    KeyValues key;
+    if (!convertKey(cols, values, key))
+        return false;
     pos = -1;
     indexFor(cols).ForEachMatch(key.constData(), [&](int r) {
         const int p = visiblePos(r);
@@ -688,6 +706,22 @@ bool DataSet::findRow(const QString& fields, const QVariant& values, int& row, i
     if (pos < 0)
         return false;
     row = identity_ ? pos : view_[size_t(pos)];
+    return true;
+}
+
+bool DataSet::RecordMatches(const QString& fields, const QVariant& values)
+{
+    requireActive();
+    if (state_ != DataSetState::Browse || pos_ < 0 || pos_ >= viewCount())
+        return false;
+    const std::vector<int>& cols = parseFieldList(fields);
+    KeyValues key;
+    if (!convertKey(cols, values, key))
+        return false;
+    const int row = storeRowAt(pos_);
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (!store_.CellEquals(row, cols[i], key[qsizetype(i)]))
+            return false;
     return true;
 }
 
@@ -771,16 +805,24 @@ void DataSet::startBuffer(bool allAssigned)
     if (buffer_.size() != n) {
         buffer_.clear();
         buffer_.resize(n);
+        spare_.clear();
+        spare_.resize(n);
     }
     assigned_.assign(size_t(n), allAssigned ? 1 : 0);
 }
 
-// Releases the buffered values; unassigned entries are null already.
+// Releases the buffered values; unassigned entries are null already. A short text is kept
+// aside for the next copy into the field.
 void DataSet::dropBuffer()
 {
+    constexpr qsizetype kSpareChars = 1024;
     for (size_t c = 0; c < assigned_.size(); ++c)
         if (assigned_[c]) {
-            buffer_[qsizetype(c)] = QVariant();
+            QVariant& v = buffer_[qsizetype(c)];
+            if (TypeIdOf(v) == QMetaType::QString && static_cast<const QString*>(v.constData())->capacity() <= kSpareChars)
+                spare_[qsizetype(c)] = std::move(v); // leaves v invalid
+            else
+                v = QVariant();
             assigned_[c] = 0;
         }
 }
@@ -968,12 +1010,19 @@ void DataSet::postEdit()
         CheckSingleRow(backend(), t.table, whereText(t, row), keyParams, false);
     }
     const qint64 n = backend().Execute(it->second, postParams_);
+    postParams_.clear(); // leaves the buffer's texts unshared
     if (n == 0)
         throw DataError(QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
-    indexRemove(row);
+    // The indexes move the row only when one of their key cells changed.
+    const bool rekey = std::any_of(indexes_.begin(), indexes_.end(), [&](const auto& entry) {
+        return std::find_first_of(entry.first.begin(), entry.first.end(), changed_.begin(), changed_.end()) != entry.first.end();
+    });
+    if (rekey)
+        indexRemove(row);
     for (int c : changed_)
         store_.SetValue(row, c, buffer_[c]);
-    indexAdd(row);
+    if (rekey)
+        indexAdd(row);
 }
 
 void DataSet::postInsert()
@@ -1020,6 +1069,7 @@ void DataSet::postInsert()
     if (be.Execute(it->second, whole ? buffer_ : postParams_) == 0)
         throw DataError(QStringLiteral("The row was not inserted."));
     const qsizetype given = whole ? buffer_.size() : postParams_.size();
+    postParams_.clear(); // leaves the buffer's texts unshared
 
     // Read the row back, so that values the database gave (keys, defaults) show; when every
     // column was given a value there is nothing the database could have filled in.

@@ -6,6 +6,7 @@
 #include "platform/data/key_index.h"
 #include "platform/data/row_store.h"
 #include <QObject>
+#include <QVarLengthArray>
 #include <map>
 #include <optional>
 #include <string>
@@ -76,6 +77,10 @@ public:
     // The same, assigning only when the converted value differs from the field's current
     // one; true when it was assigned.
     bool SetValueIfChanged(int col, QVariant value);
+    // SetValue(col, src.Value(srcCol)) and SetValueIfChanged(col, src.Value(srcCol)); a cell
+    // of the same type is copied from the source's row without an intermediate value.
+    void SetValueFrom(int col, const DataSet& src, int srcCol);
+    bool SetValueFromIfChanged(int col, const DataSet& src, int srcCol);
 
     // ---- cursor (record numbers are 1-based; positions 0-based) ----
     void First();
@@ -104,6 +109,8 @@ public:
     // ---- search (exact, case-sensitive; several fields separated by ";") ----
     // Moves to the first matching record (in the current order); false when none.
     bool Locate(const QString& fields, const QVariant& values);
+    // True when the current record (browsing) holds these key values; the cursor stays.
+    bool RecordMatches(const QString& fields, const QVariant& values);
     // The value(s) of resultFields in the first matching record, without moving; null when none.
     QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
 
@@ -149,7 +156,12 @@ private:
     void dropBuffer();
     QVariant bufferValue(int col) const;
     void checkAssignable(int col) const;
+    using KeyValues = QVarLengthArray<QVariant, 4>;
+    bool convertKey(const std::vector<int>& cols, const QVariant& values, KeyValues& key) const;
     QVariant storageValue(int col, QVariant&& value) const;
+    int directSourceRow(int col, const DataSet& src, int srcCol) const;
+    bool cellEqualsSource(int col, const DataSet& src, int srcCol, int srcRow) const;
+    void copyCell(int col, const DataSet& src, int srcCol, int srcRow);
     void ConnectionClosing(Connection* connection) override;
     void ConnectionDestroyed(Connection* connection) override;
 
@@ -221,6 +233,7 @@ private:
     QVariantList buffer_;
     std::vector<char> assigned_; // per field: 0, 1 assigned, kAssignedChanged known to differ
     static constexpr char kAssignedChanged = 2;
+    QVariantList spare_; // per field: a released text, its capacity reused by copyCell
     bool modified_ = false;
     int insertPos_ = -1; // view position of the pending insert
     int savedPos_ = -1;

@@ -1,4 +1,5 @@
 #include "platform/data/row_store.h"
+#include "platform/data/ascii_text.h"
 #include "platform/data/value_convert.h"
 #include "platform/os/day_serial.h"
 #include <QDateTime>
@@ -543,13 +544,7 @@ void RowStore::AddUtf8(const char* data, qsizetype size)
     }
     const uint64_t off = c.chars.size();
     char16_t* out = c.chars.grow(size_t(size));
-    qsizetype i = 0;
-    for (; i < size; ++i) {
-        const unsigned char b = static_cast<unsigned char>(data[i]);
-        if (b >= 0x80)
-            break;
-        out[i] = b;
-    }
+    const qsizetype i = WidenAscii(data, size, out);
     qsizetype len = i;
     if (i < size) {
         QStringDecoder dec(QStringDecoder::Utf8);

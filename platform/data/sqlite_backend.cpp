@@ -1,4 +1,5 @@
 #include "platform/data/sqlite_backend.h"
+#include "platform/data/ascii_text.h"
 #include "platform/data/backend_registry.h"
 #include "platform/data/data_error.h"
 #include "platform/data/value_convert.h"
@@ -271,8 +272,8 @@ private:
                 throw DataError(QStringLiteral("No value given for one or more required parameters."));
             const QVariant& v = params[next++];
             int rc = SQLITE_OK;
-            const int id = v.typeId();
-            if (id == QMetaType::UnknownType || v.isNull()) {
+            const int id = TypeIdOf(v);
+            if (id == QMetaType::UnknownType || v.data_ptr().is_null) { // typed nulls too
                 rc = sqlite3_bind_null(st, i);
             } else {
                 switch (id) {
@@ -327,15 +328,11 @@ private:
     {
         const qsizetype n = s.size();
         const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
-        char16_t any = 0;
-        for (qsizetype k = 0; k < n; ++k)
-            any |= p[k];
-        if (any >= 0x80)
+        if (!IsAscii(p, n))
             return sqlite3_bind_text64(st, i, reinterpret_cast<const char*>(p), sqlite3_uint64(n) * 2, SQLITE_STATIC, SQLITE_UTF16);
         std::string& out = ascii_[size_t(i) - 1];
         out.resize(size_t(n));
-        for (qsizetype k = 0; k < n; ++k)
-            out[size_t(k)] = char(p[k]);
+        NarrowAscii(p, n, out.data());
         return sqlite3_bind_text64(st, i, out.data(), sqlite3_uint64(n), SQLITE_STATIC, SQLITE_UTF8);
     }
 

@@ -8,6 +8,8 @@ namespace platform::data {
 
 // Null: an invalid QVariant, or a typed null one.
 inline bool IsNullVariant(const QVariant& v) { return !v.isValid() || v.isNull(); }
+// The type id, read without a call into the library (hot paths).
+inline int TypeIdOf(const QVariant& v) { return v.data_ptr().typeId(); }
 // The same for a value converted to a field's storage form (below), whose Null is always
 // an invalid QVariant.
 inline bool IsNullConverted(const QVariant& v) { return !v.isValid(); }

@@ -139,7 +139,7 @@ bool TransferEditFields(TshakeDM& dm, const TShakeRec& rec)
                 dm.dMQuery.SetValue(p.destCol, m.value);
             } else if (p.srcCol >= 0) {
                 // Compared as the destination field holds it: an unchanged value is not written.
-                dm.dMQuery.SetValueIfChanged(p.destCol, dm.sMQuery.Value(p.srcCol));
+                dm.dMQuery.SetValueFromIfChanged(p.destCol, dm.sMQuery, p.srcCol);
             }
         }
     } catch (const std::exception&) {
@@ -161,7 +161,7 @@ bool TransferInsertFields(TshakeDM& dm, const TShakeRec& rec)
             if (m.valueOk)
                 dm.dMQuery.SetValue(p.destCol, m.value);
             else if (p.srcCol >= 0)
-                dm.dMQuery.SetValue(p.destCol, dm.sMQuery.Value(p.srcCol));
+                dm.dMQuery.SetValueFrom(p.destCol, dm.sMQuery, p.srcCol);
             else if (!rec.ignoreListLenDiff)
                 result = false;
         }
@@ -232,7 +232,8 @@ std::uint8_t InsertStep(TshakeDM& dm, const TShakeRec& rec)
     } else {
         if (!BuildInsertKey(dm, rec))
             return stNotApplicable;
-        if (dest.Locate(dm.insertKeyNames, dm.insertKeyValues))
+        // Usually the edit step has just found (and written) the row with this key.
+        if (dest.RecordMatches(dm.insertKeyNames, dm.insertKeyValues) || dest.Locate(dm.insertKeyNames, dm.insertKeyValues))
             return stNotApplicable;
     }
     dest.Append();
