@@ -811,16 +811,20 @@ void DataSet::startBuffer(bool allAssigned)
     assigned_.assign(size_t(n), allAssigned ? 1 : 0);
 }
 
-// Releases the buffered values; unassigned entries are null already. A short text is kept
-// aside for the next copy into the field.
+// Releases the buffered values; unassigned entries are null already. A number or a short
+// text is kept aside (its storage reused by the next copy into the field).
 void DataSet::dropBuffer()
 {
     constexpr qsizetype kSpareChars = 1024;
     for (size_t c = 0; c < assigned_.size(); ++c)
         if (assigned_[c]) {
             QVariant& v = buffer_[qsizetype(c)];
-            if (TypeIdOf(v) == QMetaType::QString && static_cast<const QString*>(v.constData())->capacity() <= kSpareChars)
-                spare_[qsizetype(c)] = std::move(v); // leaves v invalid
+            QVariant& spare = spare_[qsizetype(c)];
+            const int id = TypeIdOf(v);
+            const bool keep = id == QMetaType::LongLong || id == QMetaType::Double
+                || (id == QMetaType::QString && static_cast<const QString*>(v.constData())->capacity() <= kSpareChars);
+            if (keep && !spare.isValid())
+                v.swap(spare); // leaves v invalid
             else
                 v = QVariant();
             assigned_[c] = 0;

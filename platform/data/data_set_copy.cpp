@@ -41,27 +41,31 @@ bool DataSet::cellEqualsSource(int col, const DataSet& src, int srcCol, int srcR
 
 void DataSet::copyCell(int col, const DataSet& src, int srcCol, int srcRow)
 {
+    const FieldType type = store_.type(col);
+    const int id = type == FieldType::Integer ? QMetaType::LongLong : type == FieldType::Float ? QMetaType::Double : QMetaType::QString;
     QVariant& slot = buffer_[col];
-    switch (store_.type(col)) {
+    if (TypeIdOf(slot) != id) {
+        QVariant& spare = spare_[col];
+        if (TypeIdOf(spare) == id)
+            slot.swap(spare); // the slot is free: spare takes its null
+        else
+            slot = QVariant(QMetaType(id));
+    }
+    // Written in place (data() detaches a shared value and marks the value set).
+    void* p = slot.data();
+    switch (type) {
     case FieldType::Integer:
-        slot = QVariant(qint64(src.store_.intAt(srcRow, srcCol)));
+        *static_cast<qint64*>(p) = src.store_.intAt(srcRow, srcCol);
         return;
     case FieldType::Float:
-        slot = QVariant(src.store_.realAt(srcRow, srcCol));
+        *static_cast<double*>(p) = src.store_.realAt(srcRow, srcCol);
         return;
     default:
         break;
     }
+    // No allocation while the string is unshared and large enough.
     const QStringView text = src.store_.textAt(srcRow, srcCol);
-    if (TypeIdOf(slot) != QMetaType::QString) {
-        QVariant& spare = spare_[col];
-        if (TypeIdOf(spare) == QMetaType::QString)
-            slot.swap(spare);
-        else
-            slot = QVariant(QMetaType::fromType<QString>());
-    }
-    // Written in place: no allocation while the string is unshared and large enough.
-    QString& s = *static_cast<QString*>(slot.data());
+    QString& s = *static_cast<QString*>(p);
     s.resize(text.size());
     if (!text.isEmpty())
         std::memcpy(s.data(), text.data(), size_t(text.size()) * sizeof(QChar));
