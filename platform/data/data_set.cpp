@@ -37,6 +37,7 @@ DataSet::DataSet(Connection* connection, QObject* parent) : QObject(parent) { Se
 
 DataSet::~DataSet()
 {
+    abandonFetch();
     if (conn_)
         conn_->Detach(this);
 }
@@ -115,25 +116,98 @@ void DataSet::requireActive() const
 
 // ---- life ----
 
+// The statement that opens the data set; throws when there is none.
+QString DataSet::openStatement()
+{
+    Backend& be = backend();
+    if (type_ == CommandType::Table) {
+        if (tableName_.isEmpty())
+            throw DataError(QStringLiteral("No table name is given."));
+        return QStringLiteral("SELECT * FROM ") + be.dialect().TableReference(tableName_);
+    }
+    const QString sql = sql_.join(u'\n');
+    if (sql.trimmed().isEmpty())
+        throw DataError(QStringLiteral("Command text was not set for the command object."));
+    return sql;
+}
+
+// Reads the rows into the store (the part of Open that may run on another thread).
+void DataSet::fetchRows(Backend& be, const QString& sql, const Params& params)
+{
+    try {
+        store_.Clear();
+        be.Query(sql, params, store_);
+        store_.Shrink();
+    } catch (...) {
+        store_.Clear();
+        throw;
+    }
+}
+
 void DataSet::Open()
 {
     if (Active())
         return;
-    Backend& be = backend();
-    QString sql;
-    if (type_ == CommandType::Table) {
-        if (tableName_.isEmpty())
-            throw DataError(QStringLiteral("No table name is given."));
-        sql = QStringLiteral("SELECT * FROM ") + be.dialect().TableReference(tableName_);
-    } else {
-        sql = sql_.join(u'\n');
-        if (sql.trimmed().isEmpty())
-            throw DataError(QStringLiteral("Command text was not set for the command object."));
+    if (fetcher_.joinable()) {
+        FinishOpen();
+        return;
     }
+    const QString sql = openStatement();
     try {
-        store_.Clear();
-        be.Query(sql, type_ == CommandType::Text ? params_ : Params(), store_);
-        store_.Shrink();
+        fetchRows(backend(), sql, type_ == CommandType::Text ? params_ : Params());
+    } catch (...) {
+        fieldIndex_.clear();
+        throw;
+    }
+    completeOpen();
+}
+
+void DataSet::BeginOpen()
+{
+    if (Active() || fetcher_.joinable())
+        return;
+    const QString sql = openStatement();
+    Backend* be = &backend();
+    Params params = type_ == CommandType::Text ? params_ : Params();
+    fetchError_ = nullptr;
+    fetcher_ = std::thread([this, be, sql, params = std::move(params)] {
+        try {
+            fetchRows(*be, sql, params);
+        } catch (...) {
+            fetchError_ = std::current_exception();
+        }
+    });
+}
+
+void DataSet::FinishOpen()
+{
+    if (!fetcher_.joinable()) {
+        Open();
+        return;
+    }
+    fetcher_.join();
+    if (fetchError_) {
+        fieldIndex_.clear();
+        std::exception_ptr e = std::exchange(fetchError_, nullptr);
+        std::rethrow_exception(e);
+    }
+    completeOpen();
+}
+
+// Waits for a fetch begun by BeginOpen and drops what it read.
+void DataSet::abandonFetch()
+{
+    if (!fetcher_.joinable())
+        return;
+    fetcher_.join();
+    fetchError_ = nullptr;
+    store_.Clear();
+}
+
+// The rest of Open, once the rows are in the store.
+void DataSet::completeOpen()
+{
+    try {
         const QList<FieldInfo> fields = store_.Fields();
         fieldIndex_.clear();
         for (int i = int(fields.size()) - 1; i >= 0; --i)
@@ -185,6 +259,7 @@ qint64 DataSet::Execute()
 
 void DataSet::Close()
 {
+    abandonFetch();
     if (state_ == DataSetState::Inactive)
         return;
     state_ = DataSetState::Inactive;

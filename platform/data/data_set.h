@@ -8,7 +8,9 @@
 #include <QObject>
 #include <QVarLengthArray>
 #include <map>
+#include <exception>
 #include <optional>
+#include <thread>
 #include <string>
 #include <unordered_map>
 #include <memory>
@@ -49,6 +51,12 @@ public:
     // ---- life ----
     // Fetches every row; throws DataError (the data set stays closed).
     void Open();
+    // Open in two halves: BeginOpen fetches the rows on a worker thread and returns (it
+    // throws at once only when there is no statement or connection); FinishOpen waits for
+    // them and completes the Open, throwing what Open would have thrown. In between, neither
+    // the data set nor its connection may be used (Close waits and drops the rows).
+    void BeginOpen();
+    void FinishOpen();
     // Runs the command without a result: affected rows, -1 when it has no row count.
     qint64 Execute();
     void Close();
@@ -155,6 +163,10 @@ private:
     void startBuffer(bool allAssigned);
     void dropBuffer();
     QVariant bufferValue(int col) const;
+    QString openStatement();
+    void fetchRows(Backend& be, const QString& sql, const Params& params);
+    void completeOpen();
+    void abandonFetch();
     void checkAssignable(int col) const;
     using KeyValues = QVarLengthArray<QVariant, 4>;
     bool convertKey(const std::vector<int>& cols, const QVariant& values, KeyValues& key) const;
@@ -245,6 +257,8 @@ private:
     Params postParams_;            // scratch: the values of a post
 
     int disabled_ = 0;
+    std::thread fetcher_; // a fetch begun by BeginOpen
+    std::exception_ptr fetchError_;
 };
 
 } // namespace platform::data

@@ -1,4 +1,5 @@
-// Assigning fields from another data set's current row, and matching the current record.
+// Assigning fields from another data set's current row, matching the current record, and
+// opening in the background.
 #include "data_fixture.h"
 #include "platform/data/data_error.h"
 
@@ -159,4 +160,68 @@ TEST_F(DataSetCopyTest, RecordMatchesComparesTheCurrentRecordOnly)
     EXPECT_FALSE(ds->Locate("ID", 4));
     EXPECT_TRUE(ds->Locate("ID", 14));
     EXPECT_TRUE(ds->RecordMatches("ID;T", QVariantList{14, "y"}));
+}
+
+TEST_F(DataSetCopyTest, OpeningInTheBackgroundGivesWhatOpenGives)
+{
+    // Enough rows for the fetch to outlast the work done meanwhile on another connection.
+    exec("CREATE TABLE BIG (ID INTEGER PRIMARY KEY, T TEXT)");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+         "INSERT INTO BIG SELECT i, 'řádek ' || i FROM n");
+    Connection other;
+    other.SetConnectionString("Provider=SQLite;Data Source=" + path);
+    other.Open();
+
+    DataSet ds(&conn);
+    ds.SetTableName("BIG");
+    ds.BeginOpen();
+    EXPECT_FALSE(ds.Active());
+    DataSet dst(&other);
+    dst.SetTableName("DST");
+    dst.Open(); // meanwhile, on another connection
+    ds.FinishOpen();
+    ASSERT_TRUE(ds.Active());
+    EXPECT_EQ(ds.RecordCount(), 20000);
+    EXPECT_EQ(ds.RecNo(), 1);
+    ASSERT_TRUE(ds.Locate("ID", 12345));
+    EXPECT_EQ(ds.Value("T").toString(), "řádek 12345");
+    ds.FinishOpen(); // open already: nothing happens
+    EXPECT_EQ(ds.RecNo(), 12345);
+
+    // A failing statement fails at the finish, with Open's message, and leaves it closed.
+    DataSet bad(&conn);
+    bad.AddSql("SELECT * FROM NOWHERE");
+    QString openMessage, finishMessage;
+    try {
+        bad.Open();
+    } catch (const DataError& e) {
+        openMessage = e.message();
+    }
+    bad.BeginOpen();
+    try {
+        bad.FinishOpen();
+    } catch (const DataError& e) {
+        finishMessage = e.message();
+    }
+    EXPECT_FALSE(openMessage.isEmpty());
+    EXPECT_EQ(finishMessage, openMessage);
+    EXPECT_FALSE(bad.Active());
+    EXPECT_EQ(bad.FieldCount(), 0);
+
+    // Closed or destroyed while fetching: the rows are dropped.
+    ds.Close();
+    ds.BeginOpen();
+    ds.Close();
+    EXPECT_FALSE(ds.Active());
+    EXPECT_EQ(ds.RecordCount(), 0);
+    ds.Open();
+    EXPECT_EQ(ds.RecordCount(), 20000);
+    auto gone = std::make_unique<DataSet>(&conn);
+    gone->SetTableName("BIG");
+    gone->BeginOpen();
+    gone.reset();
+    // Without a statement the begin throws at once, as Open does; so does the finish.
+    DataSet empty(&conn);
+    EXPECT_THROW(empty.BeginOpen(), DataError);
+    EXPECT_THROW(empty.FinishOpen(), DataError);
 }

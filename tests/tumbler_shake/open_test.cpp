@@ -224,11 +224,19 @@ TEST_F(ShakeTest, SourceFailureLeavesDestinationUntouched)
     EXPECT_FALSE(dm.dConnect.Connected());
     CloseShake(dm);
     EXPECT_FALSE(dm.sConnect.Connected());
+    // The same when the source fails after its rows were read (the destination, a local
+    // file, may have been opened meanwhile).
+    rec.queryString = "SELECT OrderNo, Amount FROM Orders";
+    rec.filterString = "Amount >>> 3";
+    rec.hasFilter = true;
+    EXPECT_EQ(OpenShake(dm, rec), orSourceFilter);
+    EXPECT_TRUE(dm.sMQuery.Active());
+    EXPECT_FALSE(dm.dConnect.Connected());
+    EXPECT_FALSE(dm.dMQuery.Active());
+    CloseShake(dm);
 
     // A clean open: fields listed, the source on its first row, a filter applied.
-    rec.queryString = "SELECT OrderNo, Amount FROM Orders";
     rec.filterString = "Amount = 10";
-    rec.hasFilter = true;
     ASSERT_EQ(OpenShake(dm, rec), 0);
     EXPECT_EQ(dm.sourceFieldNames.names(), QStringList({"OrderNo", "Amount"}));
     EXPECT_EQ(dm.destFieldNames.names(), QStringList({"OrderNo", "Customer", "Amount", "Note"}));

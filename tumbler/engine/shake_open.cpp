@@ -208,14 +208,20 @@ bool OpenConnection(platform::data::Connection& c, const QString& text, const QS
     return c.Connected();
 }
 
-// Binds the row set and opens the statement block on it (filter off first).
-int OpenRowSet(DataSet& rowSet, platform::data::Connection& c, const TsqlBlock& block)
+// Binds the row set to the connection, filter off.
+DataSet& PrepareRowSet(DataSet& rowSet, platform::data::Connection& c)
 {
     rowSet.SetConnection(&c);
     rowSet.SetFiltered(false);
     rowSet.SetFilter(QString());
     rowSet.Close();
-    return OpenOrExecXQuery(rowSet, block, true);
+    return rowSet;
+}
+
+// Binds the row set and opens the statement block on it.
+int OpenRowSet(DataSet& rowSet, platform::data::Connection& c, const TsqlBlock& block)
+{
+    return OpenOrExecXQuery(PrepareRowSet(rowSet, c), block, true);
 }
 
 void SetLine(TsqlBlock& block, const QString& line)
@@ -227,10 +233,33 @@ void SetLine(TsqlBlock& block, const QString& line)
 
 } // namespace
 
+namespace {
+
+// Opens the destination connection and master row set; the bits of what failed.
+std::uint8_t OpenDestMaster(TshakeDM& dm, const TShakeRec& rec)
+{
+    if (!OpenConnection(dm.dConnect, DestConnectionString(rec), rec.destTimeout))
+        return orDestConnect;
+    SetLine(dm.sqlBlock, QStringLiteral("SELECT * FROM ") + rec.destTable);
+    return OpenRowSet(dm.dMQuery, dm.dConnect, dm.sqlBlock) == qrFailed ? orDestMaster : 0;
+}
+
+// A destination in a local file may be opened while the source rows are read: opening it
+// changes nothing, and it is closed again when the source fails. The source must be an
+// SQLite database, whose connections may be used from any one thread at a time.
+bool OverlapsDestOpen(const TshakeDM& dm, const TShakeRec& rec)
+{
+    return (rec.destType == ckMDB || rec.destType == ckXLS)
+        && dm.sConnect.Dialect().kind() == platform::data::SqlDialect::Kind::SQLite;
+}
+
+} // namespace
+
 std::uint8_t OpenShake(TshakeDM& dm, const TShakeRec& rec)
 {
     dm.ClearWork();
     std::uint8_t result = 0;
+    std::optional<std::uint8_t> destEarly; // the destination's bits when opened alongside
 
     if (!OpenConnection(dm.sConnect, SourceConnectionString(rec), rec.srcTimeout))
         result |= orSourceConnect;
@@ -247,7 +276,15 @@ std::uint8_t OpenShake(TshakeDM& dm, const TShakeRec& rec)
         if (rec.hasInList && !ApplyInList(line, rec.queryInList, &dm.inListLines))
             result |= orSourceStatement;
         SetLine(dm.sqlBlock, line);
-        if (OpenRowSet(dm.sMQuery, dm.sConnect, dm.sqlBlock) == qrFailed) {
+        int opened;
+        if (result == 0 && OverlapsDestOpen(dm, rec)) {
+            BeginXQuery(PrepareRowSet(dm.sMQuery, dm.sConnect), dm.sqlBlock);
+            destEarly = OpenDestMaster(dm, rec);
+            opened = FinishXQuery(dm.sMQuery);
+        } else {
+            opened = OpenRowSet(dm.sMQuery, dm.sConnect, dm.sqlBlock);
+        }
+        if (opened == qrFailed) {
             result |= orSourceMaster;
         } else {
             dm.sourceFieldNames.assign(dm.sMQuery.FieldNames());
@@ -267,23 +304,22 @@ std::uint8_t OpenShake(TshakeDM& dm, const TShakeRec& rec)
         }
     }
 
+    if (result != 0) {
+        if (destEarly) { // as if it had not been opened
+            dm.dMQuery.Close();
+            dm.dConnect.Close();
+        }
+        return result;
+    }
+    result |= destEarly ? *destEarly : OpenDestMaster(dm, rec);
     if (result == 0) {
-        if (!OpenConnection(dm.dConnect, DestConnectionString(rec), rec.destTimeout))
-            result |= orDestConnect;
-        if (dm.dConnect.Connected()) {
-            SetLine(dm.sqlBlock, QStringLiteral("SELECT * FROM ") + rec.destTable);
-            if (OpenRowSet(dm.dMQuery, dm.dConnect, dm.sqlBlock) == qrFailed) {
-                result |= orDestMaster;
-            } else {
-                dm.destFieldNames.assign(dm.dMQuery.FieldNames());
-                if (rec.hasSlaves) {
-                    SetLine(dm.sqlBlock, QStringLiteral("SELECT * FROM ") + rec.destSlaveTable);
-                    if (OpenRowSet(dm.dSQuery, dm.dConnect, dm.sqlBlock) == qrFailed)
-                        result |= orDestSlave;
-                    else
-                        dm.destSlaveFieldNames.assign(dm.dSQuery.FieldNames());
-                }
-            }
+        dm.destFieldNames.assign(dm.dMQuery.FieldNames());
+        if (rec.hasSlaves) {
+            SetLine(dm.sqlBlock, QStringLiteral("SELECT * FROM ") + rec.destSlaveTable);
+            if (OpenRowSet(dm.dSQuery, dm.dConnect, dm.sqlBlock) == qrFailed)
+                result |= orDestSlave;
+            else
+                dm.destSlaveFieldNames.assign(dm.dSQuery.FieldNames());
         }
     }
     return result;

@@ -22,3 +22,9 @@ int OpenOrExecXQuery(platform::data::DataSet& rowSet, const TsqlBlock& block, bo
 // The same with values bound to the statement's placeholders (so no value is pasted into it).
 int OpenOrExecXQuery(platform::data::DataSet& rowSet, const TsqlBlock& block, bool openMode,
                      const QList<QVariant>& params);
+
+// OpenOrExecXQuery's open mode in two halves: BeginXQuery starts fetching the rows on a
+// worker thread; FinishXQuery waits for them and gives the result. In between, neither the
+// row set nor its connection may be used.
+void BeginXQuery(platform::data::DataSet& rowSet, const TsqlBlock& block);
+int FinishXQuery(platform::data::DataSet& rowSet);
