@@ -784,6 +784,12 @@ bool DataSet::findRow(const QString& fields, const QVariant& values, int& row, i
     return true;
 }
 
+void DataSet::PrepareLocate(const QString& fields)
+{
+    requireActive();
+    indexFor(parseFieldList(fields));
+}
+
 bool DataSet::RecordMatches(const QString& fields, const QVariant& values)
 {
     requireActive();

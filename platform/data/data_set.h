@@ -117,6 +117,8 @@ public:
     // ---- search (exact, case-sensitive; several fields separated by ";") ----
     // Moves to the first matching record (in the current order); false when none.
     bool Locate(const QString& fields, const QVariant& values);
+    // Builds the index that locates by these fields now rather than at the first Locate.
+    void PrepareLocate(const QString& fields);
     // True when the current record (browsing) holds these key values; the cursor stays.
     bool RecordMatches(const QString& fields, const QVariant& values);
     // The value(s) of resultFields in the first matching record, without moving; null when none.

@@ -143,6 +143,10 @@ TEST_F(DataSetCopyTest, RecordMatchesComparesTheCurrentRecordOnly)
         EXPECT_EQ(ds->RecordMatches(c.fields, c.values), c.matches) << c.fields << " " << c.values.toString().toStdString();
     EXPECT_EQ(ds->RecNo(), 4) << "the cursor stays";
     EXPECT_THROW(ds->RecordMatches("ID;T", QVariantList{4}), DataError);
+    ds->PrepareLocate("T;ID"); // an index built ahead finds what Locate finds
+    EXPECT_TRUE(ds->Locate("T;ID", QVariantList{"x", 4}));
+    EXPECT_EQ(ds->RecNo(), 4);
+    EXPECT_THROW(ds->PrepareLocate("NOPE"), DataError);
     ds->Edit();
     EXPECT_FALSE(ds->RecordMatches("ID", 4)) << "only while browsing";
     ds->Cancel();

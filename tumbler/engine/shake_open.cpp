@@ -253,6 +253,20 @@ bool OverlapsDestOpen(const TshakeDM& dm, const TShakeRec& rec)
         && dm.sConnect.Dialect().kind() == platform::data::SqlDialect::Kind::SQLite;
 }
 
+// Indexes the destination for the edit step's key (a missing field is left to the step).
+void PrepareEditLocate(DataSet& dest, const TShakeRec& rec)
+{
+    QStringList names;
+    for (int i = 0; i < rec.editOnCount && i < kMaxKeyFields; ++i)
+        names << rec.editOnFields[size_t(i)];
+    if (names.isEmpty() || names.contains(QString()))
+        return;
+    try {
+        dest.PrepareLocate(names.join(u';'));
+    } catch (const std::exception&) {
+    }
+}
+
 } // namespace
 
 std::uint8_t OpenShake(TshakeDM& dm, const TShakeRec& rec)
@@ -280,6 +294,8 @@ std::uint8_t OpenShake(TshakeDM& dm, const TShakeRec& rec)
         if (result == 0 && OverlapsDestOpen(dm, rec)) {
             BeginXQuery(PrepareRowSet(dm.sMQuery, dm.sConnect), dm.sqlBlock);
             destEarly = OpenDestMaster(dm, rec);
+            if (*destEarly == 0)
+                PrepareEditLocate(dm.dMQuery, rec); // while the source is still being read
             opened = FinishXQuery(dm.sMQuery);
         } else {
             opened = OpenRowSet(dm.sMQuery, dm.sConnect, dm.sqlBlock);
