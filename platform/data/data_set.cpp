@@ -790,6 +790,15 @@ void DataSet::PrepareLocate(const QString& fields)
     indexFor(parseFieldList(fields));
 }
 
+void DataSet::PrefetchLocate(const QString& fields, const QVariant& values)
+{
+    requireActive();
+    const std::vector<int>& cols = parseFieldList(fields);
+    KeyValues key;
+    if (convertKey(cols, values, key))
+        indexFor(cols).Prefetch(key.constData());
+}
+
 bool DataSet::RecordMatches(const QString& fields, const QVariant& values)
 {
     requireActive();

@@ -119,6 +119,8 @@ public:
     bool Locate(const QString& fields, const QVariant& values);
     // Builds the index that locates by these fields now rather than at the first Locate.
     void PrepareLocate(const QString& fields);
+    // A hint that these key values will be located soon (nothing else happens).
+    void PrefetchLocate(const QString& fields, const QVariant& values);
     // True when the current record (browsing) holds these key values; the cursor stays.
     bool RecordMatches(const QString& fields, const QVariant& values);
     // The value(s) of resultFields in the first matching record, without moving; null when none.

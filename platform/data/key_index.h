@@ -32,6 +32,13 @@ public:
         }
     }
 
+    // Asks the processor to bring in the key's bucket ahead of a lookup.
+    void Prefetch(const QVariant* key) const
+    {
+        if (!heads_.empty())
+            __builtin_prefetch(&heads_[size_t(hashKey(key) & (heads_.size() - 1))]);
+    }
+
 private:
     uint64_t hashRow(int row) const;
     uint64_t hashKey(const QVariant* key) const;

@@ -147,6 +147,9 @@ TEST_F(DataSetCopyTest, RecordMatchesComparesTheCurrentRecordOnly)
     EXPECT_TRUE(ds->Locate("T;ID", QVariantList{"x", 4}));
     EXPECT_EQ(ds->RecNo(), 4);
     EXPECT_THROW(ds->PrepareLocate("NOPE"), DataError);
+    ds->PrefetchLocate("ID", 2); // a hint only: the cursor stays
+    EXPECT_EQ(ds->RecNo(), 4);
+    EXPECT_THROW(ds->PrefetchLocate("NOPE", 2), DataError);
     ds->Edit();
     EXPECT_FALSE(ds->RecordMatches("ID", 4)) << "only while browsing";
     ds->Cancel();

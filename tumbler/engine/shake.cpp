@@ -115,6 +115,7 @@ std::uint8_t ShakeOn(TshakeDM& dm, const QString& entry, const QString& homeDir,
         while (!dm.sMQuery.Eof()) {
             if (rec->hasEditOn) {
                 stage = 'E';
+                PrefetchNextEditKey(dm, *rec);
                 const std::uint8_t r = EditStep(dm, *rec);
                 LogStepResult(run, dm, *rec, 'E', r);
                 ++run.eCount;

@@ -126,6 +126,20 @@ bool BuildInsertKey(TshakeDM& dm, const TShakeRec& rec)
     return BuildKey(dm, dm.insertKeyPlan, dm.insertKeyNames, dm.insertKeyValues);
 }
 
+void PrefetchNextEditKey(TshakeDM& dm, const TShakeRec& rec)
+{
+    EnsurePlan(dm, rec);
+    const TKeyPlan& plan = dm.editKeyPlan;
+    const int next = dm.sMQuery.CurrentPosition() + 1;
+    if (!plan.ok || plan.srcCols.size() != 1 || next <= 0 || next >= dm.sMQuery.RecordCount())
+        return;
+    try {
+        dm.dMQuery.PrefetchLocate(plan.names, dm.sMQuery.ValueAt(next, plan.srcCols[0]));
+    } catch (const std::exception&) {
+        // only a hint
+    }
+}
+
 bool TransferEditFields(TshakeDM& dm, const TShakeRec& rec)
 {
     EnsurePlan(dm, rec);

@@ -34,6 +34,9 @@ QString SourceFieldOf(const TShakeRec& rec, const QString& destField);
 bool BuildEditKey(TshakeDM& dm, const TShakeRec& rec);
 bool BuildInsertKey(TshakeDM& dm, const TShakeRec& rec);
 
+// A hint for the edit step of the source's next row: its key's place in the destination
+// index is fetched into the processor cache ahead.
+void PrefetchNextEditKey(TshakeDM& dm, const TShakeRec& rec);
 bool TransferEditFields(TshakeDM& dm, const TShakeRec& rec);
 bool TransferInsertFields(TshakeDM& dm, const TShakeRec& rec);
 
