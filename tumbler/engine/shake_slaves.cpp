@@ -98,7 +98,7 @@ bool CopySlaveRow(TshakeDM& dm, const TShakeRec& rec, const QVariant& destLink)
             if (name == rec.srcSlaveLink)
                 dm.dSQuery.SetValue(destCol, destLink);
             else
-                dm.dSQuery.SetValue(destCol, dm.sSQuery.Value(col));
+                dm.dSQuery.SetValueFrom(destCol, dm.sSQuery, col);
         }
     } catch (const std::exception&) {
         return false;
