@@ -231,10 +231,6 @@ void SetLine(TsqlBlock& block, const QString& line)
     block.sqlOrders[0] = line;
 }
 
-} // namespace
-
-namespace {
-
 // Opens the destination connection and master row set; the bits of what failed.
 std::uint8_t OpenDestMaster(TshakeDM& dm, const TShakeRec& rec)
 {
@@ -322,8 +318,11 @@ std::uint8_t OpenShake(TshakeDM& dm, const TShakeRec& rec)
 
     if (result != 0) {
         if (destEarly) { // as if it had not been opened
-            dm.dMQuery.Close();
-            dm.dConnect.Close();
+            try {
+                dm.dMQuery.Close();
+                dm.dConnect.Close();
+            } catch (const std::exception&) {
+            }
         }
         return result;
     }
