@@ -146,17 +146,23 @@ void DataSet::Close()
     lastFields_.clear();
     filter_.reset();
     sort_.reset();
+    forgetEdits();
+    pos_ = -1;
+    eof_ = bof_ = true;
+    notifyReset();
+    if (!disabled_)
+        emit stateChanged(state_);
+}
+
+// Drops the write target and any record being edited (opening, closing).
+void DataSet::forgetEdits()
+{
     target_.reset();
     buffer_.clear();
     spare_.clear();
     assigned_.clear();
     modified_ = false;
     insertPos_ = -1;
-    pos_ = -1;
-    eof_ = bof_ = true;
-    notifyReset();
-    if (!disabled_)
-        emit stateChanged(state_);
 }
 
 void DataSet::setState(DataSetState s)

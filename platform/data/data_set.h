@@ -171,6 +171,7 @@ private:
     void fetchRows(Backend& be, const QString& sql, const Params& params);
     void completeOpen();
     void abandonFetch();
+    void forgetEdits();
     void checkAssignable(int col) const;
     using KeyValues = QVarLengthArray<QVariant, 4>;
     bool convertKey(const std::vector<int>& cols, const QVariant& values, KeyValues& key) const;

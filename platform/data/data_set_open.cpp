@@ -121,12 +121,7 @@ void DataSet::completeOpen()
     lastFields_.clear();
     primaryKeyRead_ = false;
     primaryKey_.clear();
-    target_.reset();
-    buffer_.clear();
-    spare_.clear();
-    assigned_.clear();
-    modified_ = false;
-    insertPos_ = -1;
+    forgetEdits();
     state_ = DataSetState::Browse;
     rebuildView();
     pos_ = viewCount() > 0 ? 0 : -1;
